@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool listLevels = false;
+    bool validateLevels = false;
+    bool demo = false;
+    bool progress = false;
+    bool autoplay = false;
+    int levelFrom = 1;
+    int levelTo = 1;
+    std::string dumpLayout;
+    std::string dataDir;
+    std::string assetDir;
+    std::string screenshot;
+    int width = 540;
+    int height = 1170;
+    unsigned long long seed = 1;
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  ///< one line, when options is empty
+};
+
+/// Reads the command line. Unknown options and missing or malformed values are errors.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

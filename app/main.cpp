@@ -1,0 +1,34 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseCommandLine(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "tilebreak: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const app::Options& o = *parsed.options;
+    try {
+        if (o.help) {
+            std::fputs(app::UsageText().c_str(), stdout);
+            return 0;
+        }
+        if (o.version) {
+            std::printf("tilebreak %s\n", TB_VERSION);
+            return 0;
+        }
+        if (o.listLevels) return app::ListLevels();
+        if (!o.dumpLayout.empty()) return app::DumpLayout(o);
+        if (o.validateLevels) return app::ValidateLevels(o);
+        std::puts("Tilebreak: no window yet, running headless.");
+        return app::RunDemo(o);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tilebreak: %s\n", e.what());
+        return 1;
+    }
+}

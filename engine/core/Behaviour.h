@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+
+struct ContactPoint {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};  ///< from this side towards the other
+    Collider* thisCollider = nullptr;
+    Collider* otherCollider = nullptr;
+};
+
+/// A new solid contact, seen from one side. Velocities read during the callback are the ones
+/// after the bounce.
+struct Collision {
+    Object* other = nullptr;  ///< the object carrying the other rigid body, else the collider's
+    Collider* otherCollider = nullptr;
+    RigidBody* otherBody = nullptr;
+    const ContactPoint* points = nullptr;
+    int pointCount = 0;
+};
+
+struct TriggerContact {
+    Collider* self = nullptr;   ///< the collider on this side
+    Collider* other = nullptr;  ///< the collider on the other side
+    Object* otherObject = nullptr;  ///< the other collider's own object
+};
+
+enum HandlerBits : uint32_t {
+    kHandlesFrame = 1u << 0,
+    kHandlesFixedStep = 1u << 1,
+    kHandlesLateFrame = 1u << 2,
+    kHandlesInterface = 1u << 3,
+    kHandlesAll = 0xffu,
+};
+
+/// Game logic attached to a scene object. The world calls the handlers in the frame order of
+/// the engine; a behaviour only pays for the per-frame handlers it overrides (BehaviourOf).
+class Behaviour : public Component {
+public:
+    Engine& Eng() const { return *engine_; }
+    const std::string& ClassName() const { return className_; }
+    bool Started() const { return started_; }
+    uint32_t Handlers() const { return handlers_; }
+
+    /// When the object is created, after all its components and fields are set.
+    virtual void OnCreate() {}
+    /// Once, before the first per-frame handler, when the object is active.
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnFixedStep() {}
+    virtual void OnLateFrame() {}
+    virtual void OnDrawInterface() {}
+    virtual void OnContact(const Collision&) {}
+    virtual void OnTriggerEnter(const TriggerContact&) {}
+    virtual void OnTriggerExit(const TriggerContact&) {}
+    /// When the object leaves the world.
+    virtual void OnRemove() {}
+
+protected:
+    uint32_t handlers_ = kHandlesAll;
+
+private:
+    friend class World;
+    friend class BehaviourRegistry;
+    Engine* engine_ = nullptr;
+    std::string className_;
+    bool started_ = false;
+    bool removed_ = false;
+};
+
+/// Base for concrete behaviours: works out which per-frame handlers the class overrides so
+/// that a resting tile costs nothing per frame.
+template <class T>
+class BehaviourOf : public Behaviour {
+public:
+    BehaviourOf() { handlers_ = Mask(); }
+
+private:
+    static constexpr uint32_t Mask() {
+        uint32_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>) m |= kHandlesFrame;
+        if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>) m |= kHandlesFixedStep;
+        if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>) m |= kHandlesLateFrame;
+        if constexpr (!std::is_same_v<decltype(&T::OnDrawInterface), void (Behaviour::*)()>) m |= kHandlesInterface;
+        return m;
+    }
+};
+
+}  // namespace engine

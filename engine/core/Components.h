@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// A surface look: which tileset face (or none), a tint, and the shader family.
+struct Material {
+    std::string path;
+    std::string shader = "lit";
+    int face = -1;  ///< tileset face index, -1 for none
+    Vec4 color{1.0f};
+    std::string texture;
+};
+using MaterialPtr = std::shared_ptr<const Material>;
+
+/// Draws a mesh with a list of materials; an empty entry draws nothing in that slot.
+class MeshRenderer : public Component {
+public:
+    std::string mesh = "box";
+    std::vector<MaterialPtr> materials;
+    bool visible = true;
+    std::string sortingLayer;
+    int sortingOrder = 0;
+    Vec4 color{1.0f};  ///< per-instance colour multiplier
+};
+
+/// A particle effect; the renderer animates it, game code only needs its lifetime.
+class ParticleEffect : public Component {
+public:
+    float startLifetime = 1.0f;
+    std::string style = "burst";
+    Vec4 color{1.0f};
+    int count = 24;
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  ///< vertical, degrees
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+    bool isMain = true;
+};
+
+/// Where one-shot sounds of an object come from; the clip's own volume is scaled by `volume`.
+class AudioSource : public Component {
+public:
+    float volume = 1.0f;
+};
+
+/// Interface text (2D widget or 3D text mesh).
+class Text : public Component {
+public:
+    std::string text;
+    Vec4 color{1.0f};
+    int fontSize = 32;
+    bool is3D = false;
+    std::string align = "center";
+};
+
+class Image : public Component {
+public:
+    std::string sprite;
+    Vec4 color{1.0f};
+    Vec2 size{100.0f, 100.0f};
+};
+
+class Button : public Component {
+public:
+    std::vector<std::function<void()>> onClick;
+    Vec2 size{100.0f, 100.0f};
+    void Click() const {
+        for (const auto& f : onClick) {
+            f();
+        }
+    }
+};
+
+class Toggle : public Component {
+public:
+    bool isOn = false;
+    std::vector<std::function<void(bool)>> onValueChanged;
+    void Set(bool on) {
+        if (on == isOn) {
+            return;
+        }
+        isOn = on;
+        for (const auto& f : onValueChanged) {
+            f(on);
+        }
+    }
+};
+
+/// A 2D interface canvas laid out in screen pixels.
+class Canvas : public Component {};
+
+class LineRenderer : public Component {
+public:
+    std::vector<Vec3> points;
+    float width = 0.1f;
+    Vec4 color{1.0f};
+};
+
+}  // namespace engine

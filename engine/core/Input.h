@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class Key { Escape, Space, Enter, Left, Right, Count };
+
+/// The input of one frame: the pointer (mouse or first touch) in screen pixels with Y up from
+/// the bottom edge, its button edges, the horizontal pointer axis and keys. The platform or a
+/// script feeds the next frame's state; BeginFrame turns it into this frame's.
+class Input {
+public:
+    // Reading (game code) -----------------------------------------------------------------
+    Vec2 PointerPosition() const { return position_; }
+    bool PointerDown() const { return held_ && !wasHeld_; }
+    bool PointerHeld() const { return held_; }
+    bool PointerUp() const { return !held_ && wasHeld_; }
+    /// "Mouse X": horizontal pointer movement since the last frame, in axis units.
+    float Axis(std::string_view name) const;
+    bool KeyDown(Key k) const { return keysDown_[static_cast<size_t>(k)]; }
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
+
+    // Feeding (platform, tests, the bot) ---------------------------------------------------
+    void FeedPointer(Vec2 position, bool held) {
+        nextPosition_ = position;
+        nextHeld_ = held;
+    }
+    void FeedKeyDown(Key k) { nextKeys_[static_cast<size_t>(k)] = true; }
+    /// Axis units per pixel of horizontal pointer movement.
+    void SetAxisScale(float unitsPerPixel) { axisScale_ = unitsPerPixel; }
+    float AxisScale() const { return axisScale_; }
+
+    void BeginFrame();
+
+private:
+    Vec2 position_{0.0f}, nextPosition_{0.0f};
+    bool held_ = false, wasHeld_ = false, nextHeld_ = false;
+    float mouseX_ = 0.0f;
+    float axisScale_ = 0.1f;
+    bool multiTouch_ = true;
+    std::array<bool, static_cast<size_t>(Key::Count)> keysDown_{}, nextKeys_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class RigidBody;
+
+enum class ColliderShape { Box, Sphere, Capsule };
+
+/// A collider on a scene object: solid or a trigger volume. Sizes are in the object's local
+/// units; the object's world scale applies on top.
+class Collider : public Component {
+public:
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};      ///< box: full extents
+    float radius = 0.5f;  ///< sphere, capsule
+    float height = 2.0f;  ///< capsule: full length including the caps
+    int direction = 1;    ///< capsule axis: 0 X, 1 Y, 2 Z
+    bool isTrigger = false;
+
+    /// The rigid body this collider moves with: on its object or the nearest ancestor.
+    RigidBody* AttachedBody() const;
+    uint64_t Id() const { return reinterpret_cast<uintptr_t>(this); }
+};
+
+/// Where a rigid body's operations go once the physics world has taken it in.
+class PhysicsBackend {
+public:
+    virtual ~PhysicsBackend() = default;
+    virtual Vec3 Velocity(const RigidBody&) const = 0;
+    virtual void SetVelocity(RigidBody&, const Vec3&) = 0;
+    virtual void SetAngularVelocity(RigidBody&, const Vec3&) = 0;
+    virtual void SetKinematic(RigidBody&, bool) = 0;
+    virtual void SetMass(RigidBody&, float) = 0;
+    virtual void AddForce(RigidBody&, const Vec3&) = 0;
+    virtual void AddTorque(RigidBody&, const Vec3&) = 0;
+    virtual void Teleport(RigidBody&, const Vec3& position) = 0;
+    virtual bool IsSleeping(const RigidBody&) const = 0;
+    virtual void Remove(RigidBody&) = 0;
+};
+
+struct RigidBodySettings {
+    float mass = 1.0f;
+    bool kinematic = false;
+    bool useGravity = true;
+    float friction = 0.5f;
+    float restitution = 0.0f;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    bool canSleep = true;
+    bool freezeRotation = false;
+};
+
+/// A rigid body: the physics world moves its object (dynamic) or follows it (kinematic).
+class RigidBody : public Component {
+public:
+    RigidBodySettings settings;
+
+    Vec3 Velocity() const { return backend_ != nullptr ? backend_->Velocity(*this) : velocity_; }
+    void SetVelocity(const Vec3& v);
+    void SetAngularVelocity(const Vec3& w);
+    bool IsKinematic() const { return settings.kinematic; }
+    void SetKinematic(bool kinematic);
+    float Mass() const { return settings.mass; }
+    void SetMass(float mass);
+    /// Continuous force: acts over the next physics step, divided by the mass.
+    void AddForce(const Vec3& force);
+    void AddTorque(const Vec3& torque);
+    /// Places the body and its object at a world position at once.
+    void SetPosition(const Vec3& world);
+    bool IsSleeping() const { return backend_ != nullptr && backend_->IsSleeping(*this); }
+
+    // The physics world's side.
+    void BindBackend(PhysicsBackend* backend, uint64_t handle) {
+        backend_ = backend;
+        handle_ = handle;
+    }
+    PhysicsBackend* Backend() const { return backend_; }
+    uint64_t Handle() const { return handle_; }
+    const Vec3& PendingVelocity() const { return velocity_; }
+    void OnAttach() override;
+    void OnDetach() override;
+
+private:
+    PhysicsBackend* backend_ = nullptr;
+    uint64_t handle_ = 0;
+    Vec3 velocity_{0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <typeinfo>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class World;
+class Resources;
+class BehaviourRegistry;
+
+/// What building objects from data needs: where references resolve and the work that must
+/// wait until the whole tree exists (references to objects, button bindings).
+struct LoadContext {
+    World& world;
+    Resources& resources;
+    BehaviourRegistry& registry;
+    Object* templateRoot = nullptr;  ///< null when loading a scene
+    std::vector<std::function<void()>> deferred;
+
+    /// A path as data writes it: inside a template it is relative to the template's root
+    /// ("" is the root itself), in a scene it is a scene path.
+    Object* Resolve(std::string_view path) const;
+};
+
+// Reading a public field from its data value. ---------------------------------------------
+void ReadField(const Json& j, int& out, LoadContext&);
+void ReadField(const Json& j, float& out, LoadContext&);
+void ReadField(const Json& j, bool& out, LoadContext&);
+void ReadField(const Json& j, std::string& out, LoadContext&);
+void ReadField(const Json& j, Vec2& out, LoadContext&);
+void ReadField(const Json& j, Vec3& out, LoadContext&);
+void ReadField(const Json& j, Vec4& out, LoadContext&);
+void ReadField(const Json& j, Quat& out, LoadContext&);  ///< Euler degrees [x, y, z]
+void ReadField(const Json& j, ObjectRef& out, LoadContext&);
+template <class T>
+void ReadField(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+    out.clear();
+    if (!j.is_array()) {
+        return;
+    }
+    for (const Json& e : j) {
+        T v{};
+        ReadField(e, v, ctx);
+        out.push_back(std::move(v));
+    }
+}
+template <class T, size_t N>
+void ReadField(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
+    if (!j.is_array()) {
+        return;
+    }
+    for (size_t i = 0; i < N && i < j.size(); ++i) {
+        ReadField(j[i], out[i], ctx);
+    }
+}
+
+struct BehaviourType {
+    std::string name;
+    std::function<std::unique_ptr<Behaviour>()> create;
+    std::map<std::string, std::function<void(Behaviour&, const Json&, LoadContext&)>, std::less<>> fields;
+    std::map<std::string, std::function<void(Behaviour&, int)>, std::less<>> messages;
+};
+
+template <class T>
+class BehaviourTypeBuilder {
+public:
+    explicit BehaviourTypeBuilder(BehaviourType& type) : type_(type) {}
+
+    template <class F>
+    BehaviourTypeBuilder& Field(std::string name, F T::*member) {
+        type_.fields[std::move(name)] = [member](Behaviour& b, const Json& j, LoadContext& ctx) {
+            ReadField(j, static_cast<T&>(b).*member, ctx);
+        };
+        return *this;
+    }
+    BehaviourTypeBuilder& Message(std::string name, void (T::*fn)(int)) {
+        type_.messages[std::move(name)] = [fn](Behaviour& b, int arg) { (static_cast<T&>(b).*fn)(arg); };
+        return *this;
+    }
+    BehaviourTypeBuilder& Message(std::string name, void (T::*fn)()) {
+        type_.messages[std::move(name)] = [fn](Behaviour& b, int) { (static_cast<T&>(b).*fn)(); };
+        return *this;
+    }
+    BehaviourTypeBuilder& Message(std::string name, void (T::*fn)(bool)) {
+        type_.messages[std::move(name)] = [fn](Behaviour& b, int arg) { (static_cast<T&>(b).*fn)(arg != 0); };
+        return *this;
+    }
+
+private:
+    BehaviourType& type_;
+};
+
+/// Behaviour classes by name, their public fields and the named messages they answer, and
+/// the built-in component kinds that data may list.
+class BehaviourRegistry {
+public:
+    using ComponentReader = std::function<void(Object&, const Json&, LoadContext&)>;
+
+    BehaviourRegistry();
+
+    template <class T>
+    BehaviourTypeBuilder<T> Add(std::string name) {
+        BehaviourType& t = types_[name];
+        t.name = name;
+        t.create = [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); };
+        classOf_[&typeid(T)] = name;
+        return BehaviourTypeBuilder<T>(t);
+    }
+    const BehaviourType* Find(std::string_view name) const;
+    void AddComponentKind(std::string name, ComponentReader reader);
+    const ComponentReader* FindComponentKind(std::string_view name) const;
+
+    /// A behaviour of a registered class, with its class name set.
+    std::unique_ptr<Behaviour> Create(std::string_view name) const;
+    /// Adds a behaviour made in code and names its class, so that it answers messages.
+    template <class T>
+    T& AddBehaviour(Object& object) {
+        auto b = std::make_unique<T>();
+        T& ref = *b;
+        if (auto it = classOf_.find(&typeid(T)); it != classOf_.end()) {
+            Name(ref, it->second);
+        }
+        object.Attach(std::move(b));
+        return ref;
+    }
+
+    /// Delivers a named message synchronously to every behaviour of `target` whose class
+    /// answers it. Returns how many did; none is not an error.
+    int Send(Object& target, std::string_view message, int arg) const;
+
+private:
+    static void Name(Behaviour& b, const std::string& name);
+    std::map<std::string, BehaviourType, std::less<>> types_;
+    std::map<const std::type_info*, std::string> classOf_;
+    std::map<std::string, ComponentReader, std::less<>> componentKinds_;
+};
+
+}  // namespace engine

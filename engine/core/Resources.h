@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Components.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+/// Resources by path under the asset folder: object templates and scenes (JSON), materials
+/// (JSON) and text resources. A missing or unreadable resource reads as absent, never a crash.
+class Resources {
+public:
+    Resources(std::filesystem::path root, Log& log) : root_(std::move(root)), log_(log) {}
+
+    const std::filesystem::path& Root() const { return root_; }
+    /// "<root>/<path>.json", parsed once and kept. nullptr when missing or malformed.
+    const Json* GetJson(std::string_view path);
+    /// "<root>/<path>.txt" (or the exact file when the path has an extension).
+    std::optional<std::string> GetText(std::string_view path);
+    /// A material: "<root>/<path>.json" with shader, face, color, texture.
+    MaterialPtr GetMaterial(std::string_view path);
+
+private:
+    std::filesystem::path root_;
+    Log& log_;
+    std::map<std::string, std::unique_ptr<Json>, std::less<>> json_;
+    std::map<std::string, MaterialPtr, std::less<>> materials_;
+    std::map<std::string, std::optional<std::string>, std::less<>> texts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Engine;
+
+/// Owns every scene object. Objects live in generation-checked slots so that handles of
+/// removed objects read as gone. Removal is a queue flushed at the end of the frame; the
+/// handler loops run over the lists as they were when the loop began and skip what was
+/// removed meanwhile.
+class World {
+public:
+    explicit World(Engine* engine = nullptr) : engine_(engine) {}
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine* GetEngine() const { return engine_; }
+
+    /// A new empty object at the identity transform, last among its parent's children (or the
+    /// roots).
+    Object* Create(std::string name, Object* parent = nullptr);
+    Object* Get(ObjectId id) const;
+
+    /// Removal at the end of the frame (delay 0) or once `delay` seconds of game time have
+    /// passed. The first schedule of an object stands.
+    void ScheduleRemoval(Object& object, float delaySeconds = 0.0f);
+    /// Keeps a root object (and its subtree) through scene changes.
+    void MarkSurvivor(Object& object);
+
+    /// First object with this exact name, roots first then depth first.
+    Object* FindByName(std::string_view name) const;
+    /// "Root/Child/Grandchild"; a leading '/' is allowed.
+    Object* FindPath(std::string_view path) const;
+    std::vector<Object*> Roots() const;
+    size_t ObjectCount() const { return liveCount_; }
+
+    // Frame phases, called by the engine loop in this order. ------------------------------
+    void RunStarts();
+    void RunFixedSteps();
+    void RunFrame();
+    void RunLateFrame();
+    void RunInterface();
+    /// Removes every object whose removal is due at game time `now`, with its subtree.
+    void FlushRemovals(double now);
+    /// Removes every object that does not survive scene changes, at once.
+    void ClearScene();
+    /// Removes everything, survivors too.
+    void Clear();
+
+    /// While a template is being built the creation handlers wait, so that they see the whole
+    /// object tree with its fields set.
+    void BeginInstantiate() { ++instantiating_; }
+    void EndInstantiate();
+
+    /// Objects that got a collider or a rigid body since the last call (the physics world
+    /// builds or rebuilds their bodies).
+    void TakePhysicsChanges(std::vector<ObjectId>& out) {
+        out.swap(physicsChanged_);
+        physicsChanged_.clear();
+    }
+
+    /// The game time the removal delays are measured against; the engine keeps it current.
+    void SetClock(double now) { now_ = now; }
+    double Clock() const { return now_; }
+
+private:
+    friend class Object;
+    struct Slot {
+        std::unique_ptr<Object> object;
+        uint32_t generation = 1;
+    };
+    struct PendingRemoval {
+        ObjectId id;
+        double due;
+    };
+
+    void OnAttached(Component& component);
+    void Destroy(Object& object);
+    void DetachFromParent(Object& object);
+    void CompactBehaviourLists();
+    void RemoveFromRoots(ObjectId id);
+
+    Engine* engine_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<ObjectId> roots_;
+    size_t liveCount_ = 0;
+    double now_ = 0.0;
+
+    std::vector<Behaviour*> behaviours_;  // creation order
+    std::vector<Behaviour*> frameList_, fixedList_, lateList_, interfaceList_;
+    std::vector<Behaviour*> startQueue_;
+    std::vector<PendingRemoval> removals_;
+    std::vector<Object*> scratch_;
+    bool listsDirty_ = false;
+    uint64_t transformClock_ = 0;
+    int instantiating_ = 0;
+    std::vector<Behaviour*> pendingCreate_;
+    std::vector<ObjectId> physicsChanged_;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/physics/ShapeBuilder.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/physics/BulletMath.h"
+
+namespace engine::physics::detail {
+namespace {
+
+// Bullet keeps a collision margin inside boxes; thin boxes need a thinner one or their edges
+// round off completely.
+constexpr float kDefaultBoxMargin = 0.04f;
+constexpr float kSmallestSize = 1.0e-3f;
+
+// How much the body's scale stretches each axis of a (possibly rotated) collider. Exact for
+// rotations by quarter turns; for others it is the length the scaled axis ends up with.
+glm::vec3 ScaleInColliderFrame(glm::quat rotation, glm::vec3 bodyScale) {
+    const glm::mat3 axes = glm::mat3_cast(rotation);
+    const glm::vec3 magnitude = glm::abs(bodyScale);
+    return {glm::length(magnitude * axes[0]), glm::length(magnitude * axes[1]),
+            glm::length(magnitude * axes[2])};
+}
+
+std::unique_ptr<btConvexShape> MakeBox(glm::vec3 halfExtents) {
+    const glm::vec3 size = glm::max(halfExtents, glm::vec3(kSmallestSize));
+    auto box = std::make_unique<btBoxShape>(ToBt(size));
+    const float thinnest = std::min({size.x, size.y, size.z});
+    if (thinnest < 4.0f * kDefaultBoxMargin) {
+        box->setMargin(thinnest * 0.25f);
+    }
+    return box;
+}
+
+std::unique_ptr<btConvexShape> MakeCapsule(float radius, float height, int axis) {
+    switch (axis) {
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(radius, height);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(radius, height);
+        default:
+            return std::make_unique<btCapsuleShape>(radius, height);
+    }
+}
+
+std::unique_ptr<btConvexShape> MakeShape(const ShapeDef& def, glm::vec3 scale) {
+    switch (def.kind) {
+        case ShapeKind::Sphere: {
+            const float largest = std::max({scale.x, scale.y, scale.z});
+            return std::make_unique<btSphereShape>(std::max(def.radius * largest, kSmallestSize));
+        }
+        case ShapeKind::Capsule: {
+            const int axis = std::clamp(def.axis, 0, 2);
+            const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            return MakeCapsule(std::max(def.radius * across, kSmallestSize),
+                               std::max(def.height * scale[axis], 0.0f), axis);
+        }
+        case ShapeKind::Box:
+        default:
+            return MakeBox(def.halfExtents * scale);
+    }
+}
+
+bool AtBodyOrigin(const ShapeDef& def) {
+    return def.offset == glm::vec3(0.0f) && def.rotation == glm::quat(1, 0, 0, 0);
+}
+
+}  // namespace
+
+ScaledCollider BuildCollider(const ShapeDef& def, glm::vec3 bodyScale) {
+    const glm::vec3 colliderScale = ScaleInColliderFrame(def.rotation, bodyScale);
+    return {MakeShape(def, colliderScale), ToBt(def.offset * bodyScale, def.rotation)};
+}
+
+void SolidShape::Build(std::span<const ShapeDef> defs, std::span<const uint32_t> solidIndices,
+                       glm::vec3 bodyScale) {
+    compound_.reset();
+    parts_.clear();
+    if (solidIndices.size() == 1 && AtBodyOrigin(defs[solidIndices[0]])) {
+        parts_.push_back(BuildCollider(defs[solidIndices[0]], bodyScale).shape);
+        root_ = parts_.front().get();
+        return;
+    }
+    // A bounding-volume tree over the children only pays off for many of them.
+    constexpr size_t kChildrenWorthATree = 8;
+    compound_ = std::make_unique<btCompoundShape>(solidIndices.size() > kChildrenWorthATree,
+                                                  static_cast<int>(solidIndices.size()));
+    for (const uint32_t index : solidIndices) {
+        ScaledCollider collider = BuildCollider(defs[index], bodyScale);
+        compound_->addChildShape(collider.local, collider.shape.get());
+        parts_.push_back(std::move(collider.shape));
+    }
+    root_ = compound_.get();
+}
+
+}  // namespace engine::physics::detail

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics::detail {
+
+/// The pairs that touched in the last step, as sorted keys, and the pairs of the step being
+/// collected. Both buffers are kept between steps so that a steady state allocates nothing.
+class TouchSet {
+public:
+    void BeginStep() { next_.clear(); }
+    void Add(uint64_t key) { next_.push_back(key); }
+
+    /// Sorts what was added; after this, WasTouching() still answers for the previous step.
+    void Seal() {
+        std::sort(next_.begin(), next_.end());
+        next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
+    }
+    bool WasTouching(uint64_t key) const {
+        return std::binary_search(touching_.begin(), touching_.end(), key);
+    }
+    const std::vector<uint64_t>& Sealed() const { return next_; }
+
+    /// Calls `ended(key)` for every previous pair that is not in the sealed set.
+    template <class Ended>
+    void ForEachEnded(Ended&& ended) const {
+        auto current = next_.begin();
+        for (const uint64_t key : touching_) {
+            current = std::lower_bound(current, next_.end(), key);
+            if (current == next_.end() || *current != key) {
+                ended(key);
+            }
+        }
+    }
+
+    /// The sealed set becomes the previous one.
+    void EndStep() { touching_.swap(next_); }
+
+    template <class Predicate>
+    void Forget(Predicate&& matches) {
+        std::erase_if(touching_, matches);
+    }
+    const std::vector<uint64_t>& Touching() const { return touching_; }
+
+private:
+    std::vector<uint64_t> touching_;
+    std::vector<uint64_t> next_;
+};
+
+}  // namespace engine::physics::detail

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/ShapeBuilder.h"
+#include "engine/physics/TouchSet.h"
+
+namespace engine::physics::detail {
+
+/// Two colliders this close (or overlapping) touch. The solver ignores contact points farther
+/// apart than this, so that a bounce always comes with a touch and a fast ball is never slowed
+/// by a contact it has not reached yet.
+inline constexpr float kTouchDistance = 0.005f;
+
+struct Body;
+
+/// What the user pointer of every Bullet collision object of ours points to.
+struct ColliderTag {
+    Body* owner = nullptr;
+    uint32_t shapeIndex = 0;  ///< triggers: index into Body::shapes; unused for the solid part
+    bool trigger = false;
+};
+
+inline const ColliderTag* TagOf(const btCollisionObject* object) {
+    return object == nullptr ? nullptr : static_cast<const ColliderTag*>(object->getUserPointer());
+}
+
+/// A trigger collider lives in its own collision object, because Bullet's "no contact
+/// response" is a property of a whole object and the body's solid part must keep responding.
+struct TriggerCollider {
+    ColliderTag tag;
+    ScaledCollider collider;
+    std::unique_ptr<btCollisionObject> object;
+};
+
+struct Body {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    BodyKind kind = BodyKind::Dynamic;
+    float mass = 1.0f;
+    int layer = 0;
+    uint64_t user = 0;
+    bool canSleep = true;
+    glm::vec3 scale{1.0f};
+    std::vector<ShapeDef> shapes;
+    std::vector<uint32_t> solidIndices;  ///< compound child i is shapes[solidIndices[i]]
+    SolidShape solid;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<std::unique_ptr<TriggerCollider>> triggers;
+    ColliderTag tag;
+
+    BodyId Id() const { return {index, generation}; }
+    bool HasSolid() const { return !solidIndices.empty(); }
+    /// The ShapeDef index of the solid collider a contact point names (Bullet's child index).
+    uint32_t SolidShapeIndex(int childIndex) const {
+        const bool valid = childIndex >= 0 && static_cast<size_t>(childIndex) < solidIndices.size();
+        return solidIndices[valid ? static_cast<size_t>(childIndex) : 0];
+    }
+};
+
+class LayerMatrix {
+public:
+    LayerMatrix() { rows_.fill(kAllLayers); }
+    bool Collide(int a, int b) const { return (rows_[Row(a)] >> Row(b) & 1u) != 0; }
+    void Set(int a, int b, bool collide) {
+        SetBit(rows_[Row(a)], Row(b), collide);
+        SetBit(rows_[Row(b)], Row(a), collide);
+    }
+    static int Clamp(int layer) { return layer < 0 ? 0 : (layer >= kLayerCount ? kLayerCount - 1 : layer); }
+
+private:
+    static size_t Row(int layer) { return static_cast<size_t>(Clamp(layer)); }
+    static void SetBit(uint32_t& row, size_t bit, bool on) {
+        row = on ? (row | (1u << bit)) : (row & ~(1u << bit));
+    }
+    std::array<uint32_t, kLayerCount> rows_{};
+};
+
+/// Decides which collider pairs the broadphase keeps at all: never two parts of one body, only
+/// layers that collide, solids only when one side can move, triggers unless both sides are static.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const LayerMatrix& layers) : layers_(layers) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                 btBroadphaseProxy* proxy1) const override;
+
+private:
+    const LayerMatrix& layers_;
+};
+
+struct Slot {
+    uint32_t generation = 1;
+    std::unique_ptr<Body> body;
+};
+
+/// A manifold that touched this step, keyed by its body pair.
+struct TouchingManifold {
+    uint64_t pairKey = 0;
+    const btPersistentManifold* manifold = nullptr;
+};
+
+class WorldImpl {
+public:
+    WorldImpl(glm::vec3 gravity, const WorldSettings& settings);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    Body* Find(BodyId id) const;
+    Body* AtSlot(uint32_t index) const { return slots_[index].body.get(); }
+    BodyId Create(const BodyDef& def, std::span<const ShapeDef> shapes);
+    void Destroy(Body& body);
+
+    void AddToWorld(Body& body);
+    void RemoveFromWorld(Body& body);
+    /// Applies the body's kind to its Bullet flags and mass; zeroes velocities when asked.
+    void ApplyKind(Body& body, bool resetVelocity);
+    void Rescale(Body& body, glm::vec3 scale);
+    /// Re-inserts the body so that the broadphase asks the pair filter again.
+    void Refilter(Body& body);
+    void RefilterLayers(int a, int b);
+    void Wake(Body& body);
+    /// Wakes the bodies whose bounds touch this one: they may be resting on it.
+    void WakeNeighbours(const Body& body);
+    void PlaceTriggers(Body& body);
+
+    void Step(float dt);
+
+    btDiscreteDynamicsWorld& World() { return world_; }
+    const btDiscreteDynamicsWorld& World() const { return world_; }
+    const WorldSettings& Settings() const { return settings_; }
+    LayerMatrix& Layers() { return layers_; }
+    const std::vector<Slot>& Slots() const { return slots_; }
+    size_t BodyCount() const { return bodyCount_; }
+
+    const std::vector<ContactEvent>& Contacts() const { return contacts_; }
+    const std::vector<TriggerEvent>& Triggers() const { return triggerEvents_; }
+
+private:
+    uint32_t AllocateSlot();
+    void BuildTriggers(Body& body);
+    void SyncAwakeTriggers();
+    void CollectTouches();
+    void CollectTriggerOverlaps(const btPersistentManifold& manifold);
+    void ReportNewContacts();
+    void ReportTriggerChanges();
+    ContactEvent MakeContact(size_t first, size_t end) const;
+    TriggerEvent MakeTriggerEvent(uint64_t key, bool enter) const;
+    void ForgetTouches(uint32_t slotIndex);
+
+    WorldSettings settings_;
+    LayerMatrix layers_;
+    PairFilter filter_{layers_};
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_{&configuration_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    size_t bodyCount_ = 0;
+
+    TouchSet solidTouches_;
+    TouchSet triggerTouches_;
+    std::vector<TouchingManifold> touching_;
+    std::vector<ContactEvent> contacts_;
+    std::vector<TriggerEvent> triggerEvents_;
+};
+
+}  // namespace engine::physics::detail

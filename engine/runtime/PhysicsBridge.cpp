@@ -1,0 +1,386 @@
+#include "engine/runtime/PhysicsBridge.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+uint64_t Pack(physics::BodyId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+}  // namespace
+
+PhysicsBridge::PhysicsBridge(World& world, Log& log) : world_(world), log_(log) {
+    pointsA_.reserve(8);
+    pointsB_.reserve(8);
+}
+
+PhysicsBridge::~PhysicsBridge() {
+    for (auto& [key, rec] : bodies_) {
+        if (rec.body != nullptr) {
+            rec.body->BindBackend(nullptr, 0);
+        }
+    }
+}
+
+Object* PhysicsBridge::OwnerFor(Object& object) const {
+    if (object.GetComponent<RigidBody>() != nullptr) {
+        return &object;
+    }
+    for (Object* o = object.Parent(); o != nullptr; o = o->Parent()) {
+        if (o->GetComponent<RigidBody>() != nullptr) {
+            return o;
+        }
+    }
+    return &object;  // colliders without a body make a static body of their own object
+}
+
+void PhysicsBridge::Sync() {
+    // Bodies whose owner (or one of whose collider objects) left the world.
+    scratchKeys_.clear();
+    for (auto& [key, rec] : bodies_) {
+        bool gone = world_.Get(rec.owner) == nullptr;
+        for (uint64_t c : rec.colliders) {
+            auto it = colliders_.find(c);
+            gone = gone || it == colliders_.end() || world_.Get(it->second.object) == nullptr;
+        }
+        if (gone) {
+            scratchKeys_.push_back(key);
+        }
+    }
+    for (uint64_t key : scratchKeys_) {
+        const ObjectId owner = bodies_[key].owner;
+        DestroyRecord(key);
+        if (Object* o = world_.Get(owner)) {
+            changed_.push_back(o->Id());  // still there: rebuild without the lost collider
+        }
+    }
+
+    world_.TakePhysicsChanges(scratchChanged_);
+    changed_.insert(changed_.end(), scratchChanged_.begin(), scratchChanged_.end());
+    // One rebuild per owner, however many of its components arrived.
+    scratchKeys_.clear();
+    for (ObjectId id : changed_) {
+        if (Object* o = world_.Get(id)) {
+            scratchKeys_.push_back(OwnerFor(*o)->Id().Packed());
+        }
+    }
+    changed_.clear();
+    std::sort(scratchKeys_.begin(), scratchKeys_.end());
+    scratchKeys_.erase(std::unique(scratchKeys_.begin(), scratchKeys_.end()), scratchKeys_.end());
+    for (uint64_t key : scratchKeys_) {
+        if (Object* o = world_.Get(ObjectId::FromPacked(key))) {
+            Build(*o);
+        }
+    }
+
+    // Objects moved by game code since the last step carry their bodies along.
+    for (auto& [key, rec] : bodies_) {
+        Object* o = world_.Get(rec.owner);
+        const uint64_t v = o->WorldVersion();
+        if (v == rec.version) {
+            continue;
+        }
+        rec.version = v;
+        physics_.SetTransform(rec.id, o->Position(), o->Rotation());
+        const Vec3 scale = o->LossyScale();
+        if (scale != rec.lastScale) {
+            rec.lastScale = scale;
+            physics_.SetScale(rec.id, glm::abs(scale) / glm::max(glm::abs(rec.scale), Vec3(1e-6f)));
+        }
+        if (o->Layer() != rec.layer) {
+            rec.layer = o->Layer();
+            physics_.SetLayer(rec.id, rec.layer);
+        }
+    }
+}
+
+void PhysicsBridge::Build(Object& owner) {
+    const uint64_t key = owner.Id().Packed();
+    if (bodies_.count(key) != 0) {
+        DestroyRecord(key);
+    }
+    RigidBody* rb = owner.GetComponent<RigidBody>();
+
+    // The colliders that move with this body: its own, and those of descendants that have no
+    // body of their own (a static body takes only its own object's colliders).
+    std::vector<Collider*> found;
+    std::vector<Object*> stack{&owner};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        o->GetComponents(found);
+        if (rb == nullptr) {
+            break;
+        }
+        for (Object* c : o->Children()) {
+            if (c->GetComponent<RigidBody>() == nullptr) {
+                stack.push_back(c);
+            }
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+
+    // Shapes are built at the object's present scale in the owner's rotated frame; a later
+    // change of scale reaches the body as a ratio to this one.
+    const Vec3 ownerScale = owner.LossyScale();
+    const Quat ownerRotInv = glm::inverse(owner.Rotation());
+    const Vec3 ownerPos = owner.Position();
+    std::vector<physics::ShapeDef> shapes;
+    BodyRecord rec;
+    rec.owner = owner.Id();
+    rec.body = rb;
+    for (Collider* c : found) {
+        Object& co = c->GetObject();
+        physics::ShapeDef s;
+        const Vec3 scale = glm::abs(co.LossyScale());
+        const Vec3 centreWorld = Vec3(co.WorldMatrix() * Vec4(c->center, 1.0f));
+        s.offset = ownerRotInv * (centreWorld - ownerPos);
+        s.rotation = glm::normalize(ownerRotInv * co.Rotation());
+        switch (c->shape) {
+            case ColliderShape::Box:
+                s.kind = physics::ShapeKind::Box;
+                s.halfExtents = c->size * 0.5f * scale;
+                break;
+            case ColliderShape::Sphere:
+                s.kind = physics::ShapeKind::Sphere;
+                s.radius = c->radius * std::max({scale.x, scale.y, scale.z});
+                break;
+            case ColliderShape::Capsule: {
+                const int axis = std::clamp(c->direction, 0, 2);
+                const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+                s.kind = physics::ShapeKind::Capsule;
+                s.radius = c->radius * across;
+                s.height = std::max(0.0f, c->height * scale[axis] - 2.0f * s.radius);
+                s.axis = axis;
+                break;
+            }
+        }
+        s.trigger = c->isTrigger;
+        const uint64_t cid = nextColliderId_++;
+        s.user = cid;
+        colliders_[cid] = ColliderEntry{co.Id(), c, owner.Id()};
+        rec.colliders.push_back(cid);
+        shapes.push_back(s);
+    }
+
+    physics::BodyDef def;
+    def.position = owner.Position();
+    def.rotation = owner.Rotation();
+    def.scale = Vec3(1.0f);
+    def.layer = owner.Layer();
+    def.user = key;
+    if (rb != nullptr) {
+        const RigidBodySettings& st = rb->settings;
+        def.kind = st.kinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;
+        def.mass = st.mass;
+        def.friction = st.friction;
+        def.restitution = st.restitution;
+        def.linearDamping = st.linearDamping;
+        def.angularDamping = st.angularDamping;
+        def.useGravity = st.useGravity;
+        def.canSleep = st.canSleep;
+        def.freezeRotation = st.freezeRotation;
+    } else {
+        def.kind = physics::BodyKind::Static;
+        def.mass = 0.0f;
+    }
+    rec.id = physics_.CreateBody(def, shapes);
+    rec.version = owner.WorldVersion();
+    rec.scale = ownerScale;
+    rec.lastScale = ownerScale;
+    rec.layer = owner.Layer();
+    if (rb != nullptr) {
+        rb->BindBackend(this, Pack(rec.id));
+        if (!rb->settings.kinematic) {
+            physics_.SetLinearVelocity(rec.id, rb->PendingVelocity());
+        }
+    }
+    bodies_[key] = std::move(rec);
+}
+
+void PhysicsBridge::DestroyRecord(uint64_t ownerKey) {
+    auto it = bodies_.find(ownerKey);
+    if (it == bodies_.end()) {
+        return;
+    }
+    physics_.DestroyBody(it->second.id);
+    for (uint64_t c : it->second.colliders) {
+        colliders_.erase(c);
+    }
+    if (it->second.body != nullptr && world_.Get(it->second.owner) != nullptr) {
+        it->second.body->BindBackend(nullptr, 0);
+    }
+    bodies_.erase(it);
+}
+
+void PhysicsBridge::Step(float dt) {
+    physics_.Step(dt);
+    // Dynamic bodies that moved carry their objects along; sleeping ones cost nothing.
+    for (auto& [key, rec] : bodies_) {
+        if (rec.body == nullptr || rec.body->settings.kinematic || physics_.IsSleeping(rec.id)) {
+            continue;
+        }
+        Object* o = world_.Get(rec.owner);
+        o->SetPosition(physics_.Position(rec.id));
+        o->SetRotation(physics_.Rotation(rec.id));
+        rec.version = o->WorldVersion();
+    }
+}
+
+const PhysicsBridge::ColliderEntry* PhysicsBridge::ColliderOf(uint64_t shapeUser) const {
+    auto it = colliders_.find(shapeUser);
+    if (it == colliders_.end() || world_.Get(it->second.object) == nullptr) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void PhysicsBridge::Deliver(Object& target, Collider*, const Collision& collision) {
+    receivers_.clear();
+    target.GetComponents(receivers_);
+    for (Behaviour* b : receivers_) {
+        if (b->Started() && target.ActiveInHierarchy()) {
+            b->OnContact(collision);
+        }
+    }
+}
+
+void PhysicsBridge::DeliverTrigger(Object& target, Collider*, const TriggerContact& contact, bool enter) {
+    receivers_.clear();
+    target.GetComponents(receivers_);
+    for (Behaviour* b : receivers_) {
+        if (b->Started() && target.ActiveInHierarchy()) {
+            enter ? b->OnTriggerEnter(contact) : b->OnTriggerExit(contact);
+        }
+    }
+}
+
+void PhysicsBridge::DispatchEvents() {
+    for (const physics::ContactEvent& e : physics_.Contacts()) {
+        Object* ownerA = world_.Get(ObjectId::FromPacked(e.userA));
+        Object* ownerB = world_.Get(ObjectId::FromPacked(e.userB));
+        if (ownerA == nullptr || ownerB == nullptr) {
+            continue;
+        }
+        pointsA_.clear();
+        pointsB_.clear();
+        for (int i = 0; i < e.count; ++i) {
+            const physics::ContactPoint& p = e.points[static_cast<size_t>(i)];
+            const ColliderEntry* ca = ColliderOf(p.shapeA);
+            const ColliderEntry* cb = ColliderOf(p.shapeB);
+            if (ca == nullptr || cb == nullptr) {
+                continue;
+            }
+            pointsA_.push_back({p.point, p.normal, ca->collider, cb->collider});
+            pointsB_.push_back({p.point, -p.normal, cb->collider, ca->collider});
+        }
+        if (pointsA_.empty()) {
+            continue;
+        }
+        const ObjectRef refA = ownerA->Ref();
+        const ObjectRef refB = ownerB->Ref();
+        auto* rbA = ownerA->GetComponent<RigidBody>();
+        auto* rbB = ownerB->GetComponent<RigidBody>();
+
+        Collision forA{ownerB, pointsA_[0].otherCollider, rbB, pointsA_.data(), static_cast<int>(pointsA_.size())};
+        Deliver(*ownerA, pointsA_[0].thisCollider, forA);
+        Object& colliderObjA = pointsA_[0].thisCollider->GetObject();
+        if (&colliderObjA != ownerA) {
+            Deliver(colliderObjA, pointsA_[0].thisCollider, forA);
+        }
+        if (!refA || !refB) {
+            continue;
+        }
+        Collision forB{ownerA, pointsB_[0].otherCollider, rbA, pointsB_.data(), static_cast<int>(pointsB_.size())};
+        Deliver(*ownerB, pointsB_[0].thisCollider, forB);
+        Object& colliderObjB = pointsB_[0].thisCollider->GetObject();
+        if (&colliderObjB != ownerB) {
+            Deliver(colliderObjB, pointsB_[0].thisCollider, forB);
+        }
+    }
+
+    for (const physics::TriggerEvent& e : physics_.Triggers()) {
+        const ColliderEntry* t = ColliderOf(e.triggerShape);
+        const ColliderEntry* o = ColliderOf(e.otherShape);
+        if (t == nullptr || o == nullptr) {
+            continue;
+        }
+        Object* triggerOwner = world_.Get(t->owner);
+        Object* otherOwner = world_.Get(o->owner);
+        Object* triggerObj = world_.Get(t->object);
+        Object* otherObj = world_.Get(o->object);
+        if (triggerOwner == nullptr || otherOwner == nullptr || triggerObj == nullptr || otherObj == nullptr) {
+            continue;
+        }
+        const TriggerContact forTrigger{t->collider, o->collider, otherObj};
+        DeliverTrigger(*triggerOwner, t->collider, forTrigger, e.enter);
+        if (triggerObj != triggerOwner) {
+            DeliverTrigger(*triggerObj, t->collider, forTrigger, e.enter);
+        }
+        if (world_.Get(o->owner) == nullptr || world_.Get(t->object) == nullptr) {
+            continue;
+        }
+        const TriggerContact forOther{o->collider, t->collider, triggerObj};
+        DeliverTrigger(*otherOwner, o->collider, forOther, e.enter);
+        if (otherObj != otherOwner) {
+            DeliverTrigger(*otherObj, o->collider, forOther, e.enter);
+        }
+    }
+}
+
+void PhysicsBridge::ToHits(const std::vector<physics::QueryHit>& raw, std::vector<PhysicsHit>& out) {
+    out.clear();
+    for (const physics::QueryHit& h : raw) {
+        if (const ColliderEntry* c = ColliderOf(h.shape)) {
+            out.push_back({c->collider, world_.Get(c->object), h.distance, h.point, h.normal});
+        }
+    }
+}
+
+void PhysicsBridge::OverlapSphere(Vec3 centre, float radius, bool includeTriggers, std::vector<PhysicsHit>& out) {
+    rawHits_.clear();
+    physics_.OverlapSphere(centre, radius, includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore,
+                           rawHits_);
+    ToHits(rawHits_, out);
+}
+
+void PhysicsBridge::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, bool includeTriggers,
+                               std::vector<PhysicsHit>& out) {
+    rawHits_.clear();
+    physics_.RaycastAll(origin, direction, maxDistance,
+                        includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore, rawHits_);
+    ToHits(rawHits_, out);
+}
+
+void PhysicsBridge::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, bool includeTriggers,
+                                  std::vector<PhysicsHit>& out) {
+    rawHits_.clear();
+    physics_.SphereCastAll(origin, radius, direction, maxDistance,
+                           includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore,
+                           rawHits_);
+    ToHits(rawHits_, out);
+}
+
+// PhysicsBackend ----------------------------------------------------------------------------
+
+Vec3 PhysicsBridge::Velocity(const RigidBody& rb) const { return physics_.LinearVelocity(IdOf(rb)); }
+void PhysicsBridge::SetVelocity(RigidBody& rb, const Vec3& v) { physics_.SetLinearVelocity(IdOf(rb), v); }
+void PhysicsBridge::SetAngularVelocity(RigidBody& rb, const Vec3& w) { physics_.SetAngularVelocity(IdOf(rb), w); }
+void PhysicsBridge::SetKinematic(RigidBody& rb, bool kinematic) { physics_.SetKinematic(IdOf(rb), kinematic); }
+void PhysicsBridge::SetMass(RigidBody& rb, float mass) { physics_.SetMass(IdOf(rb), mass); }
+void PhysicsBridge::AddForce(RigidBody& rb, const Vec3& f) { physics_.AddForce(IdOf(rb), f); }
+void PhysicsBridge::AddTorque(RigidBody& rb, const Vec3& t) { physics_.AddTorque(IdOf(rb), t); }
+bool PhysicsBridge::IsSleeping(const RigidBody& rb) const { return physics_.IsSleeping(IdOf(rb)); }
+
+void PhysicsBridge::Teleport(RigidBody& rb, const Vec3& position) {
+    Object& o = rb.GetObject();
+    physics_.SetTransform(IdOf(rb), position, o.Rotation());
+    if (auto it = bodies_.find(o.Id().Packed()); it != bodies_.end()) {
+        it->second.version = o.WorldVersion();
+    }
+}
+
+void PhysicsBridge::Remove(RigidBody& rb) { DestroyRecord(rb.GetObject().Id().Packed()); }
+
+}  // namespace engine

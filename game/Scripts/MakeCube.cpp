@@ -1,0 +1,299 @@
+#include "game/Scripts/MakeCube.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "engine/core/Physics.h"
+#include "engine/runtime/Engine.h"
+#include "game/Scripts/LayoutText.h"
+#include "game/Scripts/TableName.h"
+
+namespace game {
+
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+constexpr std::string_view kLayoutRootName = "MjMastObj";
+constexpr std::string_view kTogglePath = "UiPanel/MenuPanel/Canvas/Editor/KinematicToggle";
+constexpr float kLayoutRootZ = 25.0f;
+
+std::string BoolWord(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+Object* MakeCube::LayoutRoot() const { return Eng().Find(kLayoutRootName); }
+
+void MakeCube::OnCreate() {
+    if (Object* root = LayoutRoot()) {
+        MjMastObj = root->Ref();
+    }
+    if (Object* toggle = Eng().FindPath(kTogglePath)) {
+        KinematicToggle = toggle->Ref();
+    }
+    FinalFlag = 0;
+}
+
+void MakeCube::OnFrame() {
+    if (TriggerDelayTime > 0.0f) {
+        TriggerDelayTime -= Eng().GetTime().deltaTime;
+    }
+}
+
+void MakeCube::Start0(int levelIndex) {
+    Eng().GetLog().Info("Start0...");
+    FinalFlag = 0;
+    CardDefAmount = 0;
+    CardAmount = 0;
+    LoadResourceData(levelIndex);
+    SetAllObjToKinematic(false);
+    CardDefAmount = CardAmount;
+}
+
+void MakeCube::StartFile(int) {
+    Eng().GetLog().Info("Start File ...");
+    FinalFlag = 0;
+    CardDefAmount = 0;
+    CardAmount = 0;
+}
+
+void MakeCube::LoadResourceData(int levelIndex) {
+    LevelLoadFailed = false;
+    LastBuild = BuildResult{};
+    const std::string path = TableName::ResourcePath(levelIndex);
+    Object* root = MjMastObj.Get();
+    if (root == nullptr) {
+        root = LayoutRoot();
+    }
+    const std::optional<std::string> text =
+        (path.empty() || levelIndex >= TableName::kLevelCount) ? std::nullopt : Eng().GetResources().GetText(path);
+    if (!text || root == nullptr) {
+        LevelLoadFailed = true;
+        Eng().GetLog().Error(!text ? "level layout missing: index " + std::to_string(levelIndex) + " " + path
+                                   : std::string("layout root MjMastObj missing"));
+        return;
+    }
+    FileLevelTabDef = LayoutText::RemoveDecoration(*text);
+    const BuildResult result = BufferToCobe(Eng(), *root, FileLevelTabDef);
+    LastBuild = result;
+    CardDefAmount = result.tiles;
+    CardAmount = result.tiles;
+    if (result.tiles == 0) {
+        LevelLoadFailed = true;
+        Eng().GetLog().Error("level layout has no tile: " + path);
+    }
+}
+
+bool MakeCube::BufferToCobeOne(engine::Engine& engine, Object& root, std::string_view piece, BuildResult& result) {
+    const std::vector<std::string_view> f = LayoutText::Split(piece, ',');
+    if (f.size() < LayoutText::kMinFields) {
+        return false;
+    }
+    if (f.size() < LayoutText::kFullFields) {
+        // The editor never writes such a record; reading on would take its scale from nowhere.
+        engine.GetLog().Info("layout record skipped, " + std::to_string(f.size()) + " fields: " + std::string(piece));
+        ++result.skipped;
+        return false;
+    }
+    const int face = LayoutText::Str2Int(f[1]);
+    const Vec3 position = LayoutText::StringToPosition(f, 3);
+    const Vec3 rotation = LayoutText::StringToRotate(f, 6);
+    const Vec3 scale = LayoutText::StringToScale(f, 9);
+
+    const std::string templatePath = "Fbx/" + std::string(f[0]);
+    if (!engine.Builder().HasTemplate(templatePath)) {
+        engine.GetLog().Info("layout record skipped, no template " + templatePath);
+        ++result.skipped;
+        return false;
+    }
+    Object* o = engine.Instantiate(templatePath, Vec3(0.0f), engine::QuatFromEuler(rotation));
+    if (o == nullptr) {
+        ++result.skipped;
+        return false;
+    }
+    o->SetParent(&root, true);
+    o->SetLocalPosition({position.x, position.y, position.z - kLayoutRootZ});
+    o->SetLocalScale(scale);
+
+    const char kind = f[0].empty() ? '\0' : f[0][0];
+    if (kind == 'C' || kind == 'B' || kind == 'S') {
+        auto* renderer = o->GetComponent<engine::MeshRenderer>();
+        if (renderer != nullptr) {
+            engine::MaterialPtr material = engine.GetResources().GetMaterial(LayoutText::FaceMaterialPath(face));
+            if (renderer->materials.empty()) {
+                renderer->materials.push_back(std::move(material));
+            } else {
+                renderer->materials[0] = std::move(material);
+            }
+        }
+    }
+    o->SetName(LayoutText::BuiltName(f[0], face, LayoutText::Str2Int(f[2])));
+    ++result.built;
+    return kind == 'S';
+}
+
+BuildResult MakeCube::BufferToCobe(engine::Engine& engine, Object& root, std::string_view text) {
+    BuildResult result;
+    for (std::string_view piece : LayoutText::Split(text, '*')) {
+        if (BufferToCobeOne(engine, root, piece, result)) {
+            ++result.tiles;
+        }
+    }
+    return result;
+}
+
+void MakeCube::SetAllObjToKinematic(bool flag) {
+    Object* root = LayoutRoot();
+    if (root == nullptr) {
+        return;
+    }
+    for (Object* child : root->Children()) {
+        if (auto* body = child->GetComponent<engine::RigidBody>()) {
+            body->SetKinematic(flag);
+        }
+    }
+}
+
+void MakeCube::CheckKinematicToggle() {
+    Object* toggleObject = KinematicToggle.Get();
+    auto* toggle = toggleObject != nullptr ? toggleObject->GetComponent<engine::Toggle>() : nullptr;
+    if (toggle == nullptr) {
+        return;
+    }
+    if (toggle->isOn && !KinematicFlago) {
+        Eng().GetLog().Info("CheckKinematicToggle " + BoolWord(true));
+        SetAllObjToKinematic(true);
+        KinematicFlago = true;
+    } else if (!toggle->isOn && KinematicFlago) {
+        Eng().GetLog().Info("CheckKinematicToggle " + BoolWord(false));
+        SetAllObjToKinematic(false);
+        KinematicFlago = false;
+    }
+}
+
+void MakeCube::ChangeCubeMaterial(Object& object, int face) {
+    auto* renderer = object.GetComponent<engine::MeshRenderer>();
+    if (renderer == nullptr) {
+        return;
+    }
+    engine::MaterialPtr material =
+        Eng().GetResources().GetMaterial("CellsMaterils/Genel/MjColor" + std::to_string(face));
+    if (renderer->materials.empty()) {
+        renderer->materials.push_back(std::move(material));
+    } else {
+        renderer->materials[0] = std::move(material);
+    }
+}
+
+// The layout editor -------------------------------------------------------------------------
+
+void MakeCube::OnButton_Save() { DemoSaveMastObjsData(); }
+
+void MakeCube::OnButton_Load() {
+    if (Object* root = LayoutRoot()) {
+        for (Object* child : root->Children()) {
+            Eng().Remove(*child);
+        }
+    }
+    DemoLoadDatas();
+}
+
+void MakeCube::DemoSaveMastObjsData() {
+    engine::Log& log = Eng().GetLog();
+    log.Info("DemoSaveMastObjsData ");
+    Object* root = LayoutRoot();
+
+    std::string content;
+    int k = 1;
+    for (Object* child : root != nullptr ? root->Children() : std::vector<Object*>{}) {
+        const std::string& name = child->Name();
+        log.Info("DemoSaveMastObjsData " + std::to_string(k) + " " + name);
+        const std::vector<std::string_view> parts = LayoutText::Split(name, ',');
+        if (parts[0].size() < 3) {
+            log.Info("DemoSaveMastObjsData skipped, no type code in " + name);
+            continue;
+        }
+        std::string line = "\"" + std::string(parts[0].substr(0, 3)) + ",";
+        if (parts.size() == 1) {
+            line += "000,000,";
+        } else if (parts.size() == 2) {
+            line += std::string(parts[1]) + ",000,";
+        } else {
+            log.Info("strs.Length " + std::to_string(parts.size()));
+            line += std::string(parts[1]) + "," + std::string(parts[2]) + ",";
+        }
+        line += LayoutText::PositionToString(child->Position());
+        line += LayoutText::RotateToString(child->EulerAngles());
+        line += LayoutText::ScaleToString(child->LocalScale());
+        line += "*\"+";
+        log.Info("str " + line);
+        content += line + "\n";
+        ++k;
+        log.Info("Save.... " + line);
+    }
+    content += ",\n";
+
+    // Write beside the old file and swap, so a failed save never destroys the last good one.
+    const std::filesystem::path target(kEditorFile);
+    const std::filesystem::path temp(std::string(kEditorFile) + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << content) || !out.flush()) {
+            log.Error("DemoSaveMastObjsData cannot write " + temp.string() + ": " +
+                      std::error_code(errno, std::generic_category()).message());
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        log.Error("DemoSaveMastObjsData cannot replace " + target.string() + ": " + ec.message());
+        std::filesystem::remove(temp, ec);
+    }
+}
+
+namespace {
+std::string_view TrimEditorChars(std::string_view s) {
+    constexpr std::string_view kTrim = "\" +\r\t'z";
+    const size_t first = s.find_first_not_of(kTrim);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const size_t last = s.find_last_not_of(kTrim);
+    return s.substr(first, last - first + 1);
+}
+}  // namespace
+
+void MakeCube::DemoLoadDatas() {
+    std::ifstream in{std::filesystem::path(kEditorFile)};
+    if (!in) {
+        return;
+    }
+    std::string collected;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.front() == '/') {
+            continue;
+        }
+        collected += TrimEditorChars(line);
+    }
+    const std::string text(TrimEditorChars(collected));
+    if (text.empty()) {
+        return;  // no data line: nothing to build, the counts stand
+    }
+    FileLevelTabDef = text;
+    Object* root = LayoutRoot();
+    if (root == nullptr) {
+        return;
+    }
+    const BuildResult result = BufferToCobe(Eng(), *root, FileLevelTabDef);
+    CardDefAmount = result.tiles;
+    CardAmount = result.tiles;
+}
+
+}  // namespace game

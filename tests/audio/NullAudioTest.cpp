@@ -1,0 +1,94 @@
+#include "engine/audio/NullAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "TestClips.h"
+
+namespace {
+
+using audio_test::TempFolder;
+using audio_test::WriteToneWav;
+
+void ExpectPlayed(const engine::NullAudio& audio,
+                  const std::vector<std::pair<std::string, float>>& expected) {
+    ASSERT_EQ(audio.Played().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(audio.Played()[i].clip, expected[i].first) << "play " << i;
+        EXPECT_EQ(audio.Played()[i].volume, expected[i].second) << "play " << i;
+    }
+}
+
+TEST(NullAudioTest, RecordsEveryPlayInOrderWithTheVolumeAskedFor) {
+    engine::NullAudio audio;
+    EXPECT_FALSE(audio.IsReal());
+    audio.PlayOneShot("Sounds/HitBrick", 1.0f);
+    audio.PlayOneShot("Sounds/Wall", 0.5f);
+    audio.PlayOneShot("Sounds/HitBrick", 0.25f);
+    audio.PlayOneShot("Sounds/Item", 1.5f);
+    ExpectPlayed(audio, {{"Sounds/HitBrick", 1.0f},
+                         {"Sounds/Wall", 0.5f},
+                         {"Sounds/HitBrick", 0.25f},
+                         {"Sounds/Item", 1.5f}});
+    audio.ClearPlayed();
+    EXPECT_TRUE(audio.Played().empty());
+    audio.PlayOneShot("Sounds/Good", 0.0f);
+    ExpectPlayed(audio, {{"Sounds/Good", 0.0f}});
+}
+
+TEST(NullAudioTest, WithAnAssetFolderAMissingClipIsReportedOnceAndNotPlayed) {
+    const TempFolder assets;
+    WriteToneWav(assets.Path() / "Sounds" / "Hit.wav", 0.05, 440.0);
+    engine::Log log;
+    log.SetConsole(false);
+    log.SetCapture(true);
+    engine::NullAudio audio(log, assets.Path());
+
+    audio.PlayOneShot("Sounds/Hit", 1.0f);
+    audio.PlayOneShot("Sounds/Nope", 1.0f);
+    audio.PlayOneShot("Sounds/Nope", 0.5f);
+    audio.PlayOneShot("Sounds", 1.0f);  // a folder, not a clip
+    audio.PlayOneShot("Sounds/Hit", 0.75f);
+
+    ExpectPlayed(audio, {{"Sounds/Hit", 1.0f}, {"Sounds/Hit", 0.75f}});
+    EXPECT_EQ(audio.MissingClips(), (std::vector<std::string>{"Sounds/Nope", "Sounds"}));
+    ASSERT_EQ(log.Captured().size(), 2u);
+    EXPECT_EQ(log.Captured()[0].level, engine::LogLevel::Error);
+    EXPECT_EQ(log.CountContaining("Sounds/Nope"), 1);
+    EXPECT_EQ(log.CountContaining((assets.Path() / "Sounds" / "Nope.wav").string()), 1)
+        << "the line names the file that was looked for";
+}
+
+TEST(NullAudioTest, WithAnEmptyAssetFolderNothingIsChecked) {
+    engine::Log log;
+    log.SetConsole(false);
+    log.SetCapture(true);
+    engine::NullAudio audio(log, {});
+    audio.PlayOneShot("Sounds/Anything", 1.0f);
+    EXPECT_EQ(audio.Played().size(), 1u);
+    EXPECT_TRUE(log.Captured().empty());
+}
+
+// The committed assets hold every clip the game plays.
+TEST(NullAudioTest, EveryGameClipIsInTheAssets) {
+    engine::Log log;
+    log.SetConsole(false);
+    log.SetCapture(true);
+    engine::NullAudio audio(log, audio_test::AssetRoot());
+    for (const std::string_view clip : audio_test::kGameClips) {
+        audio.PlayOneShot(clip, 1.0f);
+    }
+    EXPECT_TRUE(audio.MissingClips().empty());
+    EXPECT_EQ(audio.Played().size(), audio_test::kGameClips.size());
+}
+
+TEST(ClipFileTest, ResolvesAResourcePathInsideTheAssetFolder) {
+    EXPECT_EQ(engine::ClipFile("/a", "Sounds/HitBrick"), std::filesystem::path("/a/Sounds/HitBrick.wav"));
+    EXPECT_EQ(engine::ClipFile("/a", "/Sounds/Wall"), std::filesystem::path("/a/Sounds/Wall.wav"));
+    EXPECT_EQ(engine::ClipFile("rel", "Item"), std::filesystem::path("rel/Item.wav"));
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+namespace levels {
+
+/// One object of a built board: its name ("S01,006,000": the kind is the first letter), world
+/// position, Euler angles in degrees and scale in whole units (100 is the standard tile).
+struct BoardObject {
+    std::string name;
+    glm::vec3 position{};
+    glm::vec3 euler{};
+    glm::vec3 scale{100.0f};
+};
+
+struct LevelReport {
+    int tilesS = 0, tilesC = 0, blocksB = 0, layers = 0;
+    glm::vec3 boxMin{}, boxMax{};  // around every object's box
+    int skipped = 0;               // records the reader could not use
+    std::vector<std::string> faults;
+};
+
+/// Checks a board against docs/play-field.md: every box inside the walled field and out of the
+/// paddle area, tile centres inside the tile area, no two boxes of a layer closer than the 0.2
+/// gap, every raised object resting on tiles with its centre inside their footprint, rotations
+/// 0, at least one S tile, no skipped record, and every tile within reach of a ball coming from
+/// the paddle once the tiles in its way are gone (blocks stay).
+LevelReport CheckBoard(const std::vector<BoardObject>& objects, int skippedRecords);
+
+/// One line: index, name, counts, the board's extent, then "ok" or the faults.
+std::string FormatReportLine(int index, const std::string& name, const LevelReport& report);
+
+}  // namespace levels

@@ -1,0 +1,107 @@
+// levelcheck <assetRoot>: checks the layout of every level of the table, one line per level
+// index, then the S tile counts per group. Exits 1 on any fault.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/levelcheck/LevelCheck.h"
+#include "tools/levelcheck/LevelFiles.h"
+#include "tools/levelgen/Catalogue.h"
+#include "tools/levelgen/LevelNames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+levels::LevelReport CheckFile(const fs::path& path) {
+    const auto layout = levels::ReadLayoutFile(path);
+    if (!layout) {
+        levels::LevelReport missing;
+        missing.faults.push_back("cannot read " + path.string());
+        return missing;
+    }
+    return levels::CheckBoard(layout->objects, layout->skipped);
+}
+
+/// Level files under LevelTab that the table never names.
+std::vector<std::string> StrayFiles(const fs::path& assetRoot) {
+    std::set<fs::path> expected;
+    for (const std::string& name : levels::DistinctLevelNames()) {
+        expected.insert(fs::path(levels::LevelFilePath(name)).lexically_normal());
+    }
+    std::vector<std::string> strays;
+    const fs::path table = assetRoot / "LevelTab";
+    if (!fs::is_directory(table)) {
+        return strays;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(table)) {
+        const fs::path relative = fs::relative(entry.path(), assetRoot).lexically_normal();
+        if (entry.is_regular_file() && !expected.contains(relative)) {
+            strays.push_back(relative.string());
+        }
+    }
+    std::sort(strays.begin(), strays.end());
+    return strays;
+}
+
+void PrintSummary(const std::map<std::string, int>& tilesByLevel) {
+    for (levels::LevelGroup group : levels::kAllGroups) {
+        std::vector<int> counts;
+        for (const auto& [name, tiles] : tilesByLevel) {
+            if (levels::GroupOf(name) == group) {
+                counts.push_back(tiles);
+            }
+        }
+        if (counts.empty()) {
+            continue;
+        }
+        std::sort(counts.begin(), counts.end());
+        const size_t n = counts.size();
+        const double median = n % 2 == 1 ? counts[n / 2] : (counts[n / 2 - 1] + counts[n / 2]) / 2.0;
+        std::printf("group %s: %zu levels, S tiles min %d, median %g, max %d\n",
+                    std::string(levels::GroupCode(group)).c_str(), n, counts.front(), median,
+                    counts.back());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: levelcheck <assetRoot>\n");
+        return 2;
+    }
+    const fs::path assetRoot = argv[1];
+    int faulty = 0;
+    std::map<std::string, int> tilesByLevel;
+    for (size_t index = 0; index < levels::kLevelNames.size(); ++index) {
+        const std::string name = levels::kLevelNames[index];
+        if (name.empty()) {
+            continue;
+        }
+        const std::string relative = levels::LevelFilePath(name);
+        levels::LevelReport report;
+        if (relative.empty()) {
+            report.faults.push_back("no group in the name");
+        } else {
+            report = CheckFile(assetRoot / relative);
+        }
+        tilesByLevel[name] = report.tilesS;
+        faulty += report.faults.empty() ? 0 : 1;
+        std::printf("%s\n", levels::FormatReportLine(static_cast<int>(index), name, report).c_str());
+    }
+    const auto strays = StrayFiles(assetRoot);
+    for (const std::string& stray : strays) {
+        std::printf("FAULT: %s is not a level of the table\n", stray.c_str());
+    }
+    PrintSummary(tilesByLevel);
+    const bool ok = faulty == 0 && strays.empty();
+    std::printf("%s: %d faulty level entries, %zu stray files\n", ok ? "ok" : "FAULT", faulty,
+                strays.size());
+    return ok ? 0 : 1;
+}
