@@ -1,7 +1,7 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build-release build-asan levels-sheet bench format clean
+.PHONY: play test deps build-release build-asan levels-sheet bench fuzz format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,6 +25,17 @@ levels-sheet: build-release
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The layout reader under libFuzzer for 60 seconds; needs clang with its sanitizer runtime.
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: sudo apt-get install clang libclang-rt-14-dev" >&2; exit 1; }
+	@cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTB_FUZZ=ON -DTB_BUILD_TESTS=OFF -DTB_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/fuzz --target layout_fuzz -j $(JOBS)
+	@mkdir -p build/fuzz/corpus
+	@cp tests/fuzz/seeds/* build/fuzz/corpus/
+	@if [ -d assets/LevelTab ]; then find assets/LevelTab -name '*.txt' -exec cp {} build/fuzz/corpus/ \; ; fi
+	@build/fuzz/tests/fuzz/layout_fuzz -max_total_time=60 -max_len=65536 build/fuzz/corpus
 
 format:
 	@find app engine game tools tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -25,13 +25,15 @@ std::string UsageText() {
            "  --help                 this text\n"
            "  --version              the version\n"
            "  --headless             no window, no GPU, no audio device\n"
-           "  --data-dir DIR         where progress and the log are kept (also TILEBREAK_DATA_DIR)\n"
+           "  --data-dir DIR         where progress and the log are kept (also "
+           "TILEBREAK_DATA_DIR)\n"
            "  --assets DIR           the asset folder (also TILEBREAK_ASSETS)\n"
            "  --size WxH             window or screen size in pixels (default 540x1170)\n"
            "  --seed N               random seed\n"
            "  --list-levels          one line per level: index, number, name, resource path\n"
            "  --dump-layout FILE     build a layout text file and print every object\n"
-           "  --validate-levels      build every level and report its geometry; non-zero on a fault\n"
+           "  --validate-levels      build every level and report its geometry; non-zero on a "
+           "fault\n"
            "  --demo                 build the first level headless and show it settle\n"
            "  --autoplay --levels A-B  let the bot play level numbers A to B\n"
            "  --progress             what the store holds for the player\n"
@@ -68,25 +70,32 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {
-            if (!value(v) || !ParseRange(v, o.levelFrom, o.levelTo) || o.levelFrom < 1 || o.levelTo > 240) {
+            if (!value(v) || !ParseRange(v, o.levelFrom, o.levelTo) || o.levelFrom < 1 ||
+                o.levelTo > 240) {
                 return fail("--levels needs a range of level numbers within 1-240, such as 1-20");
             }
         } else if (a == "--dump-layout") {
-            if (!value(o.dumpLayout)) return fail("--dump-layout needs a file");
+            if (!value(o.dumpLayout))
+                return fail("--dump-layout needs a file");
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+            if (!value(o.dataDir))
+                return fail("--data-dir needs a folder");
         } else if (a == "--assets") {
-            if (!value(o.assetDir)) return fail("--assets needs a folder");
+            if (!value(o.assetDir))
+                return fail("--assets needs a folder");
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return fail("--screenshot needs a file");
+            if (!value(o.screenshot))
+                return fail("--screenshot needs a file");
         } else if (a == "--seed") {
             int s = 0;
-            if (!value(v) || !ParseInt(v, s) || s < 0) return fail("--seed needs a whole number");
+            if (!value(v) || !ParseInt(v, s) || s < 0)
+                return fail("--seed needs a whole number");
             o.seed = static_cast<unsigned long long>(s);
         } else if (a == "--size") {
             const size_t x = (value(v) ? v.find('x') : std::string::npos);
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-                o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192) {
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+                !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
+                o.width > 8192 || o.height > 8192) {
                 return fail("--size needs WIDTHxHEIGHT, such as 540x1170");
             }
         } else {

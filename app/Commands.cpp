@@ -22,8 +22,10 @@ namespace app {
 namespace {
 
 std::filesystem::path AssetRoot(const Options& o) {
-    if (!o.assetDir.empty()) return o.assetDir;
-    if (const char* env = std::getenv("TILEBREAK_ASSETS"); env != nullptr && *env != '\0') return env;
+    if (!o.assetDir.empty())
+        return o.assetDir;
+    if (const char* env = std::getenv("TILEBREAK_ASSETS"); env != nullptr && *env != '\0')
+        return env;
     return TB_ASSET_DIR;
 }
 
@@ -36,7 +38,8 @@ std::string Fixed(float v, int decimals) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
     // "-0.00" reads as a different value to a person than it is.
     std::string s = buf;
-    if (s.find_first_not_of("-0.") == std::string::npos && s.front() == '-') s.erase(0, 1);
+    if (s.find_first_not_of("-0.") == std::string::npos && s.front() == '-')
+        s.erase(0, 1);
     return s;
 }
 
@@ -88,15 +91,17 @@ int DumpLayout(const Options& o) {
         const std::string& name = obj->Name();
         const std::string type = name.substr(0, name.find(','));
         std::string material = "-";
-        if (auto* r = obj->GetComponent<engine::MeshRenderer>(); r != nullptr && !r->materials.empty() && r->materials[0]) {
+        if (auto* r = obj->GetComponent<engine::MeshRenderer>();
+            r != nullptr && !r->materials.empty() && r->materials[0]) {
             material = r->materials[0]->path;
         }
         const engine::Vec3 p = obj->LocalPosition();
         const engine::Vec3 e = obj->LocalEulerAngles();
         const engine::Vec3 s = obj->LocalScale();
-        std::printf("%s Fbx/%s %s %s %s %s %s %s %s %s %s %s\n", name.c_str(), type.c_str(), material.c_str(),
-                    Fixed(p.x, 2).c_str(), Fixed(p.y, 2).c_str(), Fixed(p.z, 2).c_str(), Fixed(e.x, 1).c_str(),
-                    Fixed(e.y, 1).c_str(), Fixed(e.z, 1).c_str(), Fixed(s.x, 0).c_str(), Fixed(s.y, 0).c_str(),
+        std::printf("%s Fbx/%s %s %s %s %s %s %s %s %s %s %s\n", name.c_str(), type.c_str(),
+                    material.c_str(), Fixed(p.x, 2).c_str(), Fixed(p.y, 2).c_str(),
+                    Fixed(p.z, 2).c_str(), Fixed(e.x, 1).c_str(), Fixed(e.y, 1).c_str(),
+                    Fixed(e.z, 1).c_str(), Fixed(s.x, 0).c_str(), Fixed(s.y, 0).c_str(),
                     Fixed(s.z, 0).c_str());
     }
     std::printf("tiles %d\n", result.tiles);
@@ -118,7 +123,9 @@ int ValidateLevels(const Options& o) {
         cube.Start0(index);
         std::vector<levels::BoardObject> objects;
         for (engine::Object* obj : root->Children()) {
-            objects.push_back({obj->Name(), obj->Position(), obj->EulerAngles(), obj->LocalScale()});
+            const std::string& n = obj->Name();
+            objects.push_back({n, obj->Position(), obj->EulerAngles(), obj->LocalScale(),
+                               n.substr(0, n.find(','))});
         }
         levels::LevelReport report = levels::CheckBoard(objects, cube.LastBuild.skipped);
         if (game::MakeCube::LevelLoadFailed) {
@@ -152,8 +159,10 @@ int RunDemo(const Options& o) {
     }
     eng->SendMessage(*scripts, "Start0", 0);
     runner.RunFor(5.0f);
-    std::printf("Tilebreak (headless): level 1 built with %d tiles; after 5 s of play time %zu bodies, %zu awake\n",
-                game::MakeCube::CardAmount, eng->Physics().BodyCount(), eng->Physics().AwakeCount());
+    std::printf(
+        "Tilebreak (headless): level 1 built with %d tiles; after 5 s of play time %zu bodies, %zu "
+        "awake\n",
+        game::MakeCube::CardAmount, eng->Physics().BodyCount(), eng->Physics().AwakeCount());
     return 0;
 }
 

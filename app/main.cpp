@@ -22,9 +22,12 @@ int main(int argc, char** argv) {
             std::printf("tilebreak %s\n", TB_VERSION);
             return 0;
         }
-        if (o.listLevels) return app::ListLevels();
-        if (!o.dumpLayout.empty()) return app::DumpLayout(o);
-        if (o.validateLevels) return app::ValidateLevels(o);
+        if (o.listLevels)
+            return app::ListLevels();
+        if (!o.dumpLayout.empty())
+            return app::DumpLayout(o);
+        if (o.validateLevels)
+            return app::ValidateLevels(o);
         std::puts("Tilebreak: no window yet, running headless.");
         return app::RunDemo(o);
     } catch (const std::exception& e) {

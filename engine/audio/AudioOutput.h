@@ -17,7 +17,7 @@ struct PlayedSound {
 /// Where the game's sounds go. The engine owns one: the device output on a machine with sound,
 /// the null output in headless runs and tests.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     /// Plays a clip (a resource path such as "Sounds/HitBrick", read from
     /// <assetRoot>/<clip>.wav) once at `volume` (0 = silent, 1 = full; the device clamps).
@@ -33,13 +33,13 @@ std::filesystem::path ClipFile(const std::filesystem::path& assetRoot, std::stri
 
 /// Remembers which clips were reported missing, so each is logged once however often it plays.
 class MissingClipReport {
-public:
+  public:
     /// Logs `problem` (if there is a log) unless `clip` was reported before.
     void Report(Log* log, std::string_view clip, std::string_view problem);
     bool WasReported(std::string_view clip) const;
     const std::vector<std::string>& Clips() const { return clips_; }
 
-private:
+  private:
     std::vector<std::string> clips_;
 };
 

@@ -16,7 +16,7 @@ namespace engine {
 /// so that a test catches a misspelt or missing clip; a missing clip is logged once and not
 /// recorded. The volume is recorded as the caller asked for it, unclamped.
 class NullAudio final : public AudioOutput {
-public:
+  public:
     /// Records every play without checking files and logs nothing.
     NullAudio() = default;
     /// An empty `assetRoot` checks no files.
@@ -30,7 +30,7 @@ public:
     /// The clips that could not be found, in the order they were first asked for.
     const std::vector<std::string>& MissingClips() const { return missing_.Clips(); }
 
-private:
+  private:
     bool ClipExists(std::string_view clip);
 
     Log* log_ = nullptr;  // not owned; null when nothing is checked

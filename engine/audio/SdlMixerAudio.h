@@ -22,7 +22,7 @@ namespace engine {
 class SdlMixerAudio final : public AudioOutput {
     struct Passkey {};
 
-public:
+  public:
     static constexpr int kMixingChannels = 32;
 
     /// Opens the audio device; returns nullptr (and logs why) when there is none, so that the
@@ -41,7 +41,7 @@ public:
     int PlayingVoices() const;
     const std::vector<std::string>& MissingClips() const { return missing_.Clips(); }
 
-private:
+  private:
     struct ChunkFreer {
         void operator()(Mix_Chunk* chunk) const;
     };

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-World::~World() { Clear(); }
+World::~World() {
+    Clear();
+}
 
 Object* World::Create(std::string name, Object* parent) {
     uint32_t index;
@@ -43,7 +45,8 @@ Object* World::Get(ObjectId id) const {
 
 void World::OnAttached(Component& component) {
     component.OnAttach();
-    if (dynamic_cast<Collider*>(&component) != nullptr || dynamic_cast<RigidBody*>(&component) != nullptr) {
+    if (dynamic_cast<Collider*>(&component) != nullptr ||
+        dynamic_cast<RigidBody*>(&component) != nullptr) {
         physicsChanged_.push_back(component.GetObject().Id());
         return;
     }
@@ -54,10 +57,14 @@ void World::OnAttached(Component& component) {
     b->engine_ = engine_;
     behaviours_.push_back(b);
     const uint32_t h = b->Handlers();
-    if (h & kHandlesFrame) frameList_.push_back(b);
-    if (h & kHandlesFixedStep) fixedList_.push_back(b);
-    if (h & kHandlesLateFrame) lateList_.push_back(b);
-    if (h & kHandlesInterface) interfaceList_.push_back(b);
+    if (h & kHandlesFrame)
+        frameList_.push_back(b);
+    if (h & kHandlesFixedStep)
+        fixedList_.push_back(b);
+    if (h & kHandlesLateFrame)
+        lateList_.push_back(b);
+    if (h & kHandlesInterface)
+        interfaceList_.push_back(b);
     startQueue_.push_back(b);
     if (instantiating_ > 0) {
         pendingCreate_.push_back(b);
@@ -98,6 +105,9 @@ void World::MarkSurvivor(Object& object) {
 }
 
 Object* World::FindByName(std::string_view name) const {
+    if (Object* root = FirstRootNamed(name)) {
+        return root;
+    }
     std::vector<Object*> stack;
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
         if (Object* o = Get(*it)) {
@@ -114,6 +124,15 @@ Object* World::FindByName(std::string_view name) const {
             if (Object* c = Get(*it)) {
                 stack.push_back(c);
             }
+        }
+    }
+    return nullptr;
+}
+
+Object* World::FirstRootNamed(std::string_view name) const {
+    for (ObjectId id : roots_) {
+        if (Object* o = Get(id); o != nullptr && o->Name() == name) {
+            return o;
         }
     }
     return nullptr;
@@ -174,19 +193,28 @@ void World::RunStarts() {
     startQueue_.resize(kept);
 }
 
-#define TB_RUN_LIST(list, call)                          \
-    do {                                                 \
-        const size_t n = (list).size();                  \
-        for (size_t i = 0; i < n; ++i) {                 \
-            Behaviour* b = (list)[i];                    \
-            if (!b->removed_ && Runnable(b)) b->call();  \
-        }                                                \
+#define TB_RUN_LIST(list, call)              \
+    do {                                     \
+        const size_t n = (list).size();      \
+        for (size_t i = 0; i < n; ++i) {     \
+            Behaviour* b = (list)[i];        \
+            if (!b->removed_ && Runnable(b)) \
+                b->call();                   \
+        }                                    \
     } while (0)
 
-void World::RunFixedSteps() { TB_RUN_LIST(fixedList_, OnFixedStep); }
-void World::RunFrame() { TB_RUN_LIST(frameList_, OnFrame); }
-void World::RunLateFrame() { TB_RUN_LIST(lateList_, OnLateFrame); }
-void World::RunInterface() { TB_RUN_LIST(interfaceList_, OnDrawInterface); }
+void World::RunFixedSteps() {
+    TB_RUN_LIST(fixedList_, OnFixedStep);
+}
+void World::RunFrame() {
+    TB_RUN_LIST(frameList_, OnFrame);
+}
+void World::RunLateFrame() {
+    TB_RUN_LIST(lateList_, OnLateFrame);
+}
+void World::RunInterface() {
+    TB_RUN_LIST(interfaceList_, OnDrawInterface);
+}
 
 #undef TB_RUN_LIST
 
@@ -266,7 +294,9 @@ void World::DetachFromParent(Object& object) {
     object.parent_ = ObjectId{};
 }
 
-void World::RemoveFromRoots(ObjectId id) { std::erase(roots_, id); }
+void World::RemoveFromRoots(ObjectId id) {
+    std::erase(roots_, id);
+}
 
 void World::CompactBehaviourLists() {
     if (!listsDirty_) {

@@ -17,7 +17,7 @@ class Engine;
 /// handler loops run over the lists as they were when the loop began and skip what was
 /// removed meanwhile.
 class World {
-public:
+  public:
     explicit World(Engine* engine = nullptr) : engine_(engine) {}
     ~World();
     World(const World&) = delete;
@@ -72,7 +72,7 @@ public:
     void SetClock(double now) { now_ = now; }
     double Clock() const { return now_; }
 
-private:
+  private:
     friend class Object;
     struct Slot {
         std::unique_ptr<Object> object;
@@ -83,6 +83,7 @@ private:
         double due;
     };
 
+    Object* FirstRootNamed(std::string_view name) const;
     void OnAttached(Component& component);
     void Destroy(Object& object);
     void DetachFromParent(Object& object);

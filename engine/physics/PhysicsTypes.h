@@ -98,9 +98,11 @@ struct WorldSettings {
     float sleepDelay = 0.25f;        ///< seconds an island must stay slow before it sleeps
     /// Recompute the bounds of sleeping bodies every step (they cannot have moved).
     bool updateSleepingBounds = false;
-    /// Contacts deeper than this (negative) get their overlap removed by feeding velocity, which
-    /// adds energy to a fast ball that went deep in one step. The default never does that.
-    float velocityCorrectionDepth = -1.0e9f;
+    /// Overlaps shallower than this depth (a negative distance) are pushed apart by adding
+    /// velocity, which adds energy to a ball that bounces; deeper ones are pushed apart by a
+    /// separate position correction that leaves velocities alone. The default never adds
+    /// velocity, so a bouncing ball keeps its speed.
+    float velocityCorrectionDepth = 1.0e9f;
 
     static WorldSettings BulletDefaults() {
         WorldSettings s;

@@ -18,7 +18,7 @@ class WorldImpl;
 ///
 /// Calls with a null, stale or destroyed id do nothing, and getters then return zero values.
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(glm::vec3 gravity = {0, -9.81f, 0}, const WorldSettings& settings = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -95,7 +95,7 @@ public:
 
     static constexpr size_t kMaxShapesPerBody = 255;
 
-private:
+  private:
     std::unique_ptr<detail::WorldImpl> impl_;
 };
 

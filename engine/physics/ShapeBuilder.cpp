@@ -80,6 +80,13 @@ void SolidShape::Build(std::span<const ShapeDef> defs, std::span<const uint32_t>
                        glm::vec3 bodyScale) {
     compound_.reset();
     parts_.clear();
+    if (solidIndices.empty()) {
+        // Bullet needs a shape to move a body made of triggers only; the pair filter keeps this
+        // point-sized one out of every pair.
+        parts_.push_back(std::make_unique<btSphereShape>(kSmallestSize));
+        root_ = parts_.front().get();
+        return;
+    }
     if (solidIndices.size() == 1 && AtBodyOrigin(defs[solidIndices[0]])) {
         parts_.push_back(BuildCollider(defs[solidIndices[0]], bodyScale).shape);
         root_ = parts_.front().get();

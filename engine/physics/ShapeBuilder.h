@@ -22,15 +22,15 @@ ScaledCollider BuildCollider(const ShapeDef& def, glm::vec3 bodyScale);
 
 /// The solid part of a body: a bare primitive when the only solid collider sits at the body's
 /// origin (the common tile and ball case, and the cheapest one for Bullet), a compound otherwise.
-/// Compound child i is the collider defs[solidIndices[i]].
+/// Compound child i is the collider defs[solidIndices[i]]. Without solid colliders it is a
+/// point-sized placeholder.
 class SolidShape {
-public:
+  public:
     void Build(std::span<const ShapeDef> defs, std::span<const uint32_t> solidIndices,
                glm::vec3 bodyScale);
     btCollisionShape* Root() const { return root_; }
-    bool IsEmpty() const { return parts_.empty(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<btConvexShape>> parts_;
     std::unique_ptr<btCompoundShape> compound_;
     btCollisionShape* root_ = nullptr;

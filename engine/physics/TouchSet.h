@@ -9,7 +9,7 @@ namespace engine::physics::detail {
 /// The pairs that touched in the last step, as sorted keys, and the pairs of the step being
 /// collected. Both buffers are kept between steps so that a steady state allocates nothing.
 class TouchSet {
-public:
+  public:
     void BeginStep() { next_.clear(); }
     void Add(uint64_t key) { next_.push_back(key); }
 
@@ -44,7 +44,7 @@ public:
     }
     const std::vector<uint64_t>& Touching() const { return touching_; }
 
-private:
+  private:
     std::vector<uint64_t> touching_;
     std::vector<uint64_t> next_;
 };

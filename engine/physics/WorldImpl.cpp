@@ -1,10 +1,10 @@
 #include "engine/physics/WorldImpl.h"
 
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <algorithm>
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PairKeys.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine::physics::detail {
 namespace {
@@ -15,7 +15,43 @@ btScalar MaxRestitution(const btCollisionObject* a, const btCollisionObject* b) 
     return std::max(a->getRestitution(), b->getRestitution());
 }
 
-bool CanMove(const Body& body) { return body.kind != BodyKind::Static; }
+bool CanMove(const Body& body) {
+    return body.kind != BodyKind::Static;
+}
+
+// Bodies resting on or against another lie within this distance of it; tiles a layout keeps
+// apart by a gap lie farther and stay asleep.
+constexpr float kNeighbourReach = 0.05f;
+
+class NeighbourWaker final : public btBroadphaseAabbCallback {
+  public:
+    NeighbourWaker(WorldImpl& world, const Body& self) : world_(world), self_(self) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const ColliderTag* tag =
+            TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (tag != nullptr && !tag->trigger && tag->owner != &self_ && tag->owner->HasSolid()) {
+            world_.Wake(*tag->owner);
+        }
+        return true;
+    }
+
+  private:
+    WorldImpl& world_;
+    const Body& self_;
+};
+
+bool HasPointWithin(const btPersistentManifold& manifold, float distance) {
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        if (manifold.getContactPoint(i).getDistance() <= distance) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ColliderRef RefOf(const ColliderTag& tag, int childIndex) {
+    return {tag.owner->index, ShapeIndexOf(tag, childIndex)};
+}
 
 }  // namespace
 
@@ -76,7 +112,7 @@ uint32_t WorldImpl::AllocateSlot() {
 }
 
 BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
-    if (shapes.empty() || shapes.size() > kMaxShapesPerBody ||
+    if (shapes.empty() || shapes.size() > PhysicsWorld::kMaxShapesPerBody ||
         (freeSlots_.empty() && slots_.size() >= kMaxSlots)) {
         return {};
     }
@@ -203,12 +239,18 @@ void WorldImpl::ApplyKind(Body& body, bool resetVelocity) {
     if (body.kind == BodyKind::Dynamic) {
         const float mass = std::max(body.mass, 1.0e-4f);
         btVector3 inertia(0, 0, 0);
-        body.solid.Root()->calculateLocalInertia(mass, inertia);
+        if (body.HasSolid()) {
+            body.solid.Root()->calculateLocalInertia(mass, inertia);
+        } else {
+            // A body of triggers only turns like its first trigger would.
+            BuildCollider(body.shapes.front(), body.scale)
+                .shape->calculateLocalInertia(mass, inertia);
+        }
         rigid.setMassProps(mass, inertia);
     } else {
         rigid.setMassProps(0.0f, btVector3(0, 0, 0));
         flags |= body.kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
-                                                : btCollisionObject::CF_KINEMATIC_OBJECT;
+                                               : btCollisionObject::CF_KINEMATIC_OBJECT;
     }
     // After setMassProps, which marks every massless body static (kinematic ones included).
     rigid.setCollisionFlags(flags);
@@ -249,6 +291,7 @@ void WorldImpl::Refilter(Body& body) {
     // Re-inserted pairs have no contact points until a narrowphase runs, which needs one side
     // awake; otherwise resting contacts would read as new when the body next wakes.
     Wake(body);
+    WakeNeighbours(body);
     PlaceTriggers(body);
 }
 
@@ -272,25 +315,241 @@ void WorldImpl::Wake(Body& body) {
 }
 
 void WorldImpl::WakeNeighbours(const Body& body) {
-    const btBroadphaseProxy* own = body.rigid->getBroadphaseHandle();
-    if (own == nullptr) {
+    if (body.rigid->getBroadphaseHandle() == nullptr || !body.HasSolid()) {
         return;
     }
-    btOverlappingPairCache* pairs = world_.getPairCache();
-    const int count = pairs->getNumOverlappingPairs();
-    const btBroadphasePair* pair = pairs->getOverlappingPairArrayPtr();
-    for (int i = 0; i < count; ++i, ++pair) {
-        const btBroadphaseProxy* other = pair->m_pProxy0 == own   ? pair->m_pProxy1
-                                         : pair->m_pProxy1 == own ? pair->m_pProxy0
-                                                                  : nullptr;
-        if (other == nullptr) {
-            continue;
-        }
-        const ColliderTag* tag = TagOf(static_cast<const btCollisionObject*>(other->m_clientObject));
-        if (tag != nullptr && !tag->trigger) {
-            Wake(*tag->owner);
+    btVector3 low;
+    btVector3 high;
+    body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), low, high);
+    const btVector3 reach(kNeighbourReach, kNeighbourReach, kNeighbourReach);
+    NeighbourWaker waker(*this, body);
+    broadphase_.aabbTest(low - reach, high + reach, waker);
+}
+
+void WorldImpl::ChangeKind(Body& body, BodyKind kind) {
+    if (body.kind == kind) {
+        return;
+    }
+    // Bullet sorts bodies into static and moving ones when they enter the world.
+    WakeNeighbours(body);
+    RemoveFromWorld(body);
+    body.kind = kind;
+    ApplyKind(body, kind != BodyKind::Dynamic);
+    AddToWorld(body);
+    Wake(body);
+    PlaceTriggers(body);
+}
+
+void WorldImpl::ChangeMass(Body& body, float mass) {
+    body.mass = mass;
+    if (body.kind != BodyKind::Dynamic) {
+        return;
+    }
+    const btVector3 velocity = body.rigid->getLinearVelocity();
+    const btVector3 spin = body.rigid->getAngularVelocity();
+    ApplyKind(body, false);
+    body.rigid->setLinearVelocity(velocity);
+    body.rigid->setAngularVelocity(spin);
+    Wake(body);
+}
+
+void WorldImpl::ChangeLayer(Body& body, int layer) {
+    const int clamped = LayerMatrix::Clamp(layer);
+    if (clamped != body.layer) {
+        body.layer = clamped;
+        Refilter(body);
+    }
+}
+
+void WorldImpl::Teleport(Body& body, const btTransform& transform) {
+    btRigidBody& rigid = *body.rigid;
+    if (rigid.getWorldTransform() == transform) {
+        return;  // game code rewrites unchanged transforms; that must not wake a resting board
+    }
+    WakeNeighbours(body);
+    rigid.setWorldTransform(transform);
+    if (body.kind != BodyKind::Kinematic) {
+        // A kinematic body keeps where it was so the next step gives it the motion's velocity.
+        rigid.setInterpolationWorldTransform(transform);
+    }
+    world_.updateSingleAabb(&rigid);
+    Wake(body);
+    WakeNeighbours(body);
+    PlaceTriggers(body);
+}
+
+void WorldImpl::SetVelocity(Body& body, const btVector3& linear, const btVector3& angular) {
+    if (body.kind != BodyKind::Dynamic) {
+        return;
+    }
+    btRigidBody& rigid = *body.rigid;
+    if (rigid.getLinearVelocity() == linear && rigid.getAngularVelocity() == angular) {
+        return;
+    }
+    rigid.setLinearVelocity(linear);
+    rigid.setAngularVelocity(angular);
+    Wake(body);
+}
+
+size_t WorldImpl::AwakeCount() const {
+    size_t awake = 0;
+    for (const Slot& slot : slots_) {
+        if (slot.body && slot.body->kind != BodyKind::Static && slot.body->rigid->isActive()) {
+            ++awake;
         }
     }
+    return awake;
+}
+
+void WorldImpl::Step(float dt) {
+    contacts_.clear();
+    triggerEvents_.clear();
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    // Bullet keeps the sleep delay in a global; every world sets its own before it steps.
+    gDeactivationTime = settings_.sleepDelay;
+    world_.stepSimulation(dt, 0, dt);
+    SyncAwakeTriggers();
+    CollectTouches();
+    ReportNewContacts();
+    ReportTriggerChanges();
+    solidTouches_.EndStep();
+    triggerTouches_.EndStep();
+}
+
+void WorldImpl::SyncAwakeTriggers() {
+    for (Slot& slot : slots_) {
+        Body* body = slot.body.get();
+        if (body == nullptr || body->triggers.empty() || body->kind == BodyKind::Static) {
+            continue;
+        }
+        // Sleeping bodies did not move; only a change of sleep state needs passing on.
+        const bool awake = body->rigid->isActive();
+        if (awake || body->triggers.front()->object->isActive()) {
+            PlaceTriggers(*body);
+        }
+    }
+}
+
+void WorldImpl::CollectTouches() {
+    solidTouches_.BeginStep();
+    triggerTouches_.BeginStep();
+    touching_.clear();
+    const int count = dispatcher_.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        RecordTouch(*dispatcher_.getManifoldByIndexInternal(i));
+    }
+    solidTouches_.Seal();
+    triggerTouches_.Seal();
+    std::sort(
+        touching_.begin(), touching_.end(),
+        [](const TouchingManifold& x, const TouchingManifold& y) { return x.pairKey < y.pairKey; });
+}
+
+void WorldImpl::RecordTouch(const btPersistentManifold& manifold) {
+    const ColliderTag* a = TagOf(manifold.getBody0());
+    const ColliderTag* b = TagOf(manifold.getBody1());
+    if (a == nullptr || b == nullptr) {
+        return;
+    }
+    if (a->trigger || b->trigger) {
+        CollectTriggerOverlaps(manifold);
+        return;
+    }
+    if (!HasPointWithin(manifold, kTouchDistance)) {
+        return;
+    }
+    const uint64_t key = SolidPairKey(a->owner->index, b->owner->index);
+    solidTouches_.Add(key);
+    touching_.push_back({key, &manifold});
+}
+
+void WorldImpl::CollectTriggerOverlaps(const btPersistentManifold& manifold) {
+    const ColliderTag& a = *TagOf(manifold.getBody0());
+    const ColliderTag& b = *TagOf(manifold.getBody1());
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        if (point.getDistance() > 0.0f) {
+            continue;
+        }
+        const ColliderRef refA = RefOf(a, point.m_index0);
+        const ColliderRef refB = RefOf(b, point.m_index1);
+        triggerTouches_.Add(a.trigger ? TriggerPairKey(refA, refB, b.trigger)
+                                      : TriggerPairKey(refB, refA, false));
+    }
+}
+
+void WorldImpl::ReportNewContacts() {
+    size_t first = 0;
+    while (first < touching_.size()) {
+        const uint64_t key = touching_[first].pairKey;
+        size_t end = first + 1;
+        while (end < touching_.size() && touching_[end].pairKey == key) {
+            ++end;
+        }
+        if (!solidTouches_.WasTouching(key)) {
+            contacts_.push_back(MakeContact(first, end));
+        }
+        first = end;
+    }
+}
+
+ContactEvent WorldImpl::MakeContact(size_t first, size_t end) const {
+    const uint64_t key = touching_[first].pairKey;
+    const Body& a = *AtSlot(SolidPairFirst(key));
+    const Body& b = *AtSlot(SolidPairSecond(key));
+    ContactEvent event;
+    event.a = a.Id();
+    event.b = b.Id();
+    event.userA = a.user;
+    event.userB = b.user;
+    for (size_t m = first; m < end; ++m) {
+        const btPersistentManifold& manifold = *touching_[m].manifold;
+        const bool aFirst = TagOf(manifold.getBody0())->owner == &a;
+        for (int i = 0; i < manifold.getNumContacts(); ++i) {
+            const btManifoldPoint& point = manifold.getContactPoint(i);
+            if (point.getDistance() > kTouchDistance) {
+                continue;
+            }
+            if (event.count == static_cast<int>(event.points.size())) {
+                return event;
+            }
+            ContactPoint& out = event.points[static_cast<size_t>(event.count++)];
+            out.point = ToGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+            // Bullet's normal points from its second body towards its first.
+            out.normal = ToGlm(aFirst ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+            const int childA = aFirst ? point.m_index0 : point.m_index1;
+            const int childB = aFirst ? point.m_index1 : point.m_index0;
+            out.shapeA = a.shapes[a.SolidShapeIndex(childA)].user;
+            out.shapeB = b.shapes[b.SolidShapeIndex(childB)].user;
+        }
+    }
+    return event;
+}
+
+void WorldImpl::ReportTriggerChanges() {
+    for (const uint64_t key : triggerTouches_.Sealed()) {
+        if (!triggerTouches_.WasTouching(key)) {
+            triggerEvents_.push_back(MakeTriggerEvent(key, true));
+        }
+    }
+    triggerTouches_.ForEachEnded(
+        [this](uint64_t key) { triggerEvents_.push_back(MakeTriggerEvent(key, false)); });
+}
+
+TriggerEvent WorldImpl::MakeTriggerEvent(uint64_t key, bool enter) const {
+    const ColliderRef trigger = TriggerPairTrigger(key);
+    const ColliderRef other = TriggerPairOther(key);
+    const Body& triggerBody = *AtSlot(trigger.slot);
+    const Body& otherBody = *AtSlot(other.slot);
+    TriggerEvent event;
+    event.trigger = triggerBody.Id();
+    event.other = otherBody.Id();
+    event.triggerShape = triggerBody.shapes[trigger.shape].user;
+    event.otherShape = otherBody.shapes[other.shape].user;
+    event.enter = enter;
+    return event;
 }
 
 }  // namespace engine::physics::detail

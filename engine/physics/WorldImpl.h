@@ -69,17 +69,25 @@ struct Body {
     }
 };
 
+/// The index in Body::shapes of the collider a Bullet result names on one side: a trigger object
+/// is one collider, a solid part names its compound child.
+inline uint32_t ShapeIndexOf(const ColliderTag& tag, int childIndex) {
+    return tag.trigger ? tag.shapeIndex : tag.owner->SolidShapeIndex(childIndex);
+}
+
 class LayerMatrix {
-public:
+  public:
     LayerMatrix() { rows_.fill(kAllLayers); }
     bool Collide(int a, int b) const { return (rows_[Row(a)] >> Row(b) & 1u) != 0; }
     void Set(int a, int b, bool collide) {
         SetBit(rows_[Row(a)], Row(b), collide);
         SetBit(rows_[Row(b)], Row(a), collide);
     }
-    static int Clamp(int layer) { return layer < 0 ? 0 : (layer >= kLayerCount ? kLayerCount - 1 : layer); }
+    static int Clamp(int layer) {
+        return layer < 0 ? 0 : (layer >= kLayerCount ? kLayerCount - 1 : layer);
+    }
 
-private:
+  private:
     static size_t Row(int layer) { return static_cast<size_t>(Clamp(layer)); }
     static void SetBit(uint32_t& row, size_t bit, bool on) {
         row = on ? (row | (1u << bit)) : (row & ~(1u << bit));
@@ -90,12 +98,12 @@ private:
 /// Decides which collider pairs the broadphase keeps at all: never two parts of one body, only
 /// layers that collide, solids only when one side can move, triggers unless both sides are static.
 class PairFilter final : public btOverlapFilterCallback {
-public:
+  public:
     explicit PairFilter(const LayerMatrix& layers) : layers_(layers) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                  btBroadphaseProxy* proxy1) const override;
 
-private:
+  private:
     const LayerMatrix& layers_;
 };
 
@@ -111,7 +119,7 @@ struct TouchingManifold {
 };
 
 class WorldImpl {
-public:
+  public:
     WorldImpl(glm::vec3 gravity, const WorldSettings& settings);
     ~WorldImpl();
     WorldImpl(const WorldImpl&) = delete;
@@ -121,6 +129,13 @@ public:
     Body* AtSlot(uint32_t index) const { return slots_[index].body.get(); }
     BodyId Create(const BodyDef& def, std::span<const ShapeDef> shapes);
     void Destroy(Body& body);
+
+    void ChangeKind(Body& body, BodyKind kind);
+    void ChangeMass(Body& body, float mass);
+    void ChangeLayer(Body& body, int layer);
+    void Teleport(Body& body, const btTransform& transform);
+    /// Dynamic bodies only: a kinematic body's velocity is its motion.
+    void SetVelocity(Body& body, const btVector3& linear, const btVector3& angular);
 
     void AddToWorld(Body& body);
     void RemoveFromWorld(Body& body);
@@ -143,14 +158,16 @@ public:
     LayerMatrix& Layers() { return layers_; }
     const std::vector<Slot>& Slots() const { return slots_; }
     size_t BodyCount() const { return bodyCount_; }
+    size_t AwakeCount() const;
 
     const std::vector<ContactEvent>& Contacts() const { return contacts_; }
     const std::vector<TriggerEvent>& Triggers() const { return triggerEvents_; }
 
-private:
+  private:
     uint32_t AllocateSlot();
     void BuildTriggers(Body& body);
     void SyncAwakeTriggers();
+    void RecordTouch(const btPersistentManifold& manifold);
     void CollectTouches();
     void CollectTriggerOverlaps(const btPersistentManifold& manifold);
     void ReportNewContacts();

@@ -59,10 +59,9 @@ bool PathOrCompanionsExist(const std::filesystem::path& file) {
     if (std::filesystem::exists(file, ec)) {
         return true;
     }
-    return std::any_of(kCompanionSuffixes.begin(), kCompanionSuffixes.end(),
-                       [&](const char* suffix) {
-                           return std::filesystem::exists(WithSuffix(file, suffix), ec);
-                       });
+    return std::any_of(
+        kCompanionSuffixes.begin(), kCompanionSuffixes.end(),
+        [&](const char* suffix) { return std::filesystem::exists(WithSuffix(file, suffix), ec); });
 }
 
 // "<file>.corrupt-<stamp>", or with "-2", "-3"... when the file went bad twice in one second.
@@ -135,8 +134,8 @@ void SetProbing(sqlite3* db, bool probing) {
 
 int OurTableExists(sqlite3* db, bool& exists) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'progress'", -1,
-                                &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'progress'", -1, &raw,
+                                nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(raw);
         exists = rc == SQLITE_ROW;
@@ -144,6 +143,20 @@ int OurTableExists(sqlite3* db, bool& exists) {
     }
     sqlite3_finalize(raw);
     return rc;
+}
+
+// The first column of the first row of a query that needs no parameters, or "" on failure.
+std::string FirstText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) == SQLITE_OK &&
+        sqlite3_step(raw) == SQLITE_ROW) {
+        if (const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))) {
+            text = column;
+        }
+    }
+    sqlite3_finalize(raw);
+    return text;
 }
 
 // Binds a key as text; an empty view may carry a null pointer, which SQLite would bind as NULL.
@@ -154,7 +167,7 @@ void BindKey(sqlite3_stmt* statement, std::string_view key) {
 
 // Leaves a kept statement ready for its next use whichever way the caller returns.
 class StatementUse {
-public:
+  public:
     explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
     ~StatementUse() {
         sqlite3_reset(statement_);
@@ -164,7 +177,7 @@ public:
     StatementUse& operator=(const StatementUse&) = delete;
     sqlite3_stmt* get() const { return statement_; }
 
-private:
+  private:
     sqlite3_stmt* statement_;
 };
 
@@ -321,8 +334,8 @@ bool KeyValueStore::Open(const std::filesystem::path& file) {
 
 bool KeyValueStore::RecoverFromInvalid(const std::string& reason) {
     const std::filesystem::path aside = AsidePathFor(file_);
-    const std::string problem = "store: " + file_.string() + " is not a valid database (" +
-                                reason + ")";
+    const std::string problem =
+        "store: " + file_.string() + " is not a valid database (" + reason + ")";
     std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
@@ -410,6 +423,15 @@ std::vector<std::pair<std::string, int>> KeyValueStore::All() const {
         log_.Error("store: cannot list " + file_.string() + ": " + sqlite3_errmsg(db_.get()));
     }
     return entries;
+}
+
+bool KeyValueStore::CommitsAreDurable() const {
+    if (!IsOpen()) {
+        return false;
+    }
+    constexpr const char* kSynchronousFull = "2";
+    return FirstText(db_.get(), "PRAGMA journal_mode") == "wal" &&
+           FirstText(db_.get(), "PRAGMA synchronous") == kSynchronousFull;
 }
 
 std::filesystem::path DefaultDataDir() {

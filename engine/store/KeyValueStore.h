@@ -19,7 +19,7 @@ namespace engine {
 /// after a write never loses it. A damaged file never stops the game: it is moved aside and the
 /// game carries on with defaults.
 class KeyValueStore {
-public:
+  public:
     explicit KeyValueStore(Log& log);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -38,10 +38,15 @@ public:
     /// Every entry, sorted by key.
     std::vector<std::pair<std::string, int>> All() const;
 
+    /// True when the open database commits through the write-ahead log and syncs it before a
+    /// write returns (journal_mode=WAL, synchronous=FULL), so a write survives a power loss
+    /// as well as a kill. False when the store is closed.
+    bool CommitsAreDurable() const;
+
     const std::filesystem::path& File() const { return file_; }
     bool IsOpen() const { return db_ != nullptr; }
 
-private:
+  private:
     struct DatabaseCloser {
         void operator()(sqlite3* db) const;
     };

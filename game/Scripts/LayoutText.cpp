@@ -1,5 +1,6 @@
 #include "game/Scripts/LayoutText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,14 +29,52 @@ std::vector<std::string_view> LayoutText::Split(std::string_view text, char sep)
 }
 
 int LayoutText::Str2Int(std::string_view field) {
-    if (field.size() >= 6) {
+    const bool negative = !field.empty() && field.front() == '-';
+    const std::string_view digits = negative ? field.substr(1) : field;
+    if (digits.size() >= 6) {
         return 0;
     }
     int v = 0;
-    for (char c : field) {
+    for (char c : digits) {
         v = v * 10 + (static_cast<unsigned char>(c) - 48);
     }
-    return v;
+    return negative ? -v : v;
+}
+
+bool LayoutText::IsNumber(std::string_view field) {
+    if (!field.empty() && field.front() == '-') {
+        field.remove_prefix(1);
+        if (field.empty()) {
+            return false;
+        }
+    }
+    return field.size() <= 5 &&
+           std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+RecordStatus LayoutText::ParseRecord(std::string_view piece, LayoutRecord& out, size_t* badField) {
+    const std::vector<std::string_view> f = Split(piece, ',');
+    if (f.size() < kMinFields) {
+        return RecordStatus::NotARecord;
+    }
+    if (f.size() < kFullFields) {
+        return RecordStatus::Short;
+    }
+    for (size_t i = 1; i < kFullFields; ++i) {
+        if (!IsNumber(f[i])) {
+            if (badField != nullptr) {
+                *badField = i;
+            }
+            return RecordStatus::BadNumber;
+        }
+    }
+    out.type = f[0];
+    out.face = Str2Int(f[1]);
+    out.nameNumber = Str2Int(f[2]);
+    out.position = StringToPosition(f, 3);
+    out.rotation = StringToRotate(f, 6);
+    out.scale = StringToScale(f, 9);
+    return RecordStatus::Ok;
 }
 
 namespace {

@@ -7,18 +7,44 @@
 
 namespace game {
 
+/// One layout record as read.
+struct LayoutRecord {
+    std::string_view type;  ///< field 0: the template's type code; its first letter is the kind
+    int face = 0;           ///< as read, before the 91 rule
+    int nameNumber = 0;
+    glm::vec3 position{0.0f};  ///< world units
+    glm::vec3 rotation{0.0f};  ///< Euler degrees
+    glm::vec3 scale{0.0f};
+};
+
+enum class RecordStatus {
+    Ok,
+    NotARecord,  ///< fewer than 7 fields: empty pieces and the closing comma line
+    Short,       ///< 7 to 11 fields: no scale to read
+    BadNumber,   ///< a numeric field that is not an optional minus and at most five digits
+};
+
 /// The layout text: records ending at '*', fields separated by ','. Pure text work shared by
 /// the board builder, the layout editor, the level generator and the validator.
 class LayoutText {
-public:
+  public:
     /// Deletes every apostrophe, double quote, plus sign, CR, LF and tab, in that order.
     static std::string RemoveDecoration(std::string_view text);
     /// Splits at every occurrence of `sep`; empty pieces count.
     static std::vector<std::string_view> Split(std::string_view text, char sep);
 
-    /// Reads a field as digits without sign handling: six characters or more read 0, and a
-    /// non-digit adds its character code minus 48.
+    /// Reads a field of digits. Six characters or more read 0, except a minus followed by five
+    /// digits, because the editor writes negative coordinates that way. A leading minus is a
+    /// sign; any other non-digit adds its character code minus 48 (callers that need to know
+    /// check IsNumber first).
     static int Str2Int(std::string_view field);
+    /// Whether a field is an optional leading minus and at most five digits (empty reads 0).
+    static bool IsNumber(std::string_view field);
+
+    /// Splits one record into its values; `badField` receives the index of the first field
+    /// that is not a number when the status is BadNumber.
+    static RecordStatus ParseRecord(std::string_view piece, LayoutRecord& out,
+                                    size_t* badField = nullptr);
 
     static glm::vec3 StringToPosition(const std::vector<std::string_view>& fields, size_t i);
     static glm::vec3 StringToRotate(const std::vector<std::string_view>& fields, size_t i);

@@ -22,10 +22,14 @@ constexpr std::string_view kLayoutRootName = "MjMastObj";
 constexpr std::string_view kTogglePath = "UiPanel/MenuPanel/Canvas/Editor/KinematicToggle";
 constexpr float kLayoutRootZ = 25.0f;
 
-std::string BoolWord(bool b) { return b ? "True" : "False"; }
+std::string BoolWord(bool b) {
+    return b ? "True" : "False";
+}
 }  // namespace
 
-Object* MakeCube::LayoutRoot() const { return Eng().Find(kLayoutRootName); }
+Object* MakeCube::LayoutRoot() const {
+    return Eng().Find(kLayoutRootName);
+}
 
 void MakeCube::OnCreate() {
     if (Object* root = LayoutRoot()) {
@@ -68,11 +72,13 @@ void MakeCube::LoadResourceData(int levelIndex) {
     if (root == nullptr) {
         root = LayoutRoot();
     }
-    const std::optional<std::string> text =
-        (path.empty() || levelIndex >= TableName::kLevelCount) ? std::nullopt : Eng().GetResources().GetText(path);
+    const std::optional<std::string> text = (path.empty() || levelIndex >= TableName::kLevelCount)
+                                                ? std::nullopt
+                                                : Eng().GetResources().GetText(path);
     if (!text || root == nullptr) {
         LevelLoadFailed = true;
-        Eng().GetLog().Error(!text ? "level layout missing: index " + std::to_string(levelIndex) + " " + path
+        Eng().GetLog().Error(!text ? "level layout missing: index " + std::to_string(levelIndex) +
+                                         " " + path
                                    : std::string("layout root MjMastObj missing"));
         return;
     }
@@ -87,23 +93,34 @@ void MakeCube::LoadResourceData(int levelIndex) {
     }
 }
 
-bool MakeCube::BufferToCobeOne(engine::Engine& engine, Object& root, std::string_view piece, BuildResult& result) {
-    const std::vector<std::string_view> f = LayoutText::Split(piece, ',');
-    if (f.size() < LayoutText::kMinFields) {
-        return false;
+bool MakeCube::BufferToCobeOne(engine::Engine& engine, Object& root, std::string_view piece,
+                               BuildResult& result) {
+    LayoutRecord record;
+    size_t badField = 0;
+    switch (LayoutText::ParseRecord(piece, record, &badField)) {
+        case RecordStatus::NotARecord:
+            return false;
+        case RecordStatus::Short:
+            // The editor never writes such a record; reading on would take its scale from nowhere.
+            engine.GetLog().Info("layout record skipped, too few fields: " + std::string(piece));
+            ++result.skipped;
+            return false;
+        case RecordStatus::BadNumber:
+            // Building it would put an object at a garbage place.
+            engine.GetLog().Info("layout record skipped, field " + std::to_string(badField) +
+                                 " is not a number: " + std::string(piece));
+            ++result.skipped;
+            return false;
+        case RecordStatus::Ok:
+            break;
     }
-    if (f.size() < LayoutText::kFullFields) {
-        // The editor never writes such a record; reading on would take its scale from nowhere.
-        engine.GetLog().Info("layout record skipped, " + std::to_string(f.size()) + " fields: " + std::string(piece));
-        ++result.skipped;
-        return false;
-    }
-    const int face = LayoutText::Str2Int(f[1]);
-    const Vec3 position = LayoutText::StringToPosition(f, 3);
-    const Vec3 rotation = LayoutText::StringToRotate(f, 6);
-    const Vec3 scale = LayoutText::StringToScale(f, 9);
+    const int face = record.face;
+    const Vec3 position = record.position;
+    const Vec3 rotation = record.rotation;
+    const Vec3 scale = record.scale;
+    const std::string_view type = record.type;
 
-    const std::string templatePath = "Fbx/" + std::string(f[0]);
+    const std::string templatePath = "Fbx/" + std::string(type);
     if (!engine.Builder().HasTemplate(templatePath)) {
         engine.GetLog().Info("layout record skipped, no template " + templatePath);
         ++result.skipped;
@@ -118,11 +135,12 @@ bool MakeCube::BufferToCobeOne(engine::Engine& engine, Object& root, std::string
     o->SetLocalPosition({position.x, position.y, position.z - kLayoutRootZ});
     o->SetLocalScale(scale);
 
-    const char kind = f[0].empty() ? '\0' : f[0][0];
+    const char kind = type.empty() ? '\0' : type[0];
     if (kind == 'C' || kind == 'B' || kind == 'S') {
         auto* renderer = o->GetComponent<engine::MeshRenderer>();
         if (renderer != nullptr) {
-            engine::MaterialPtr material = engine.GetResources().GetMaterial(LayoutText::FaceMaterialPath(face));
+            engine::MaterialPtr material =
+                engine.GetResources().GetMaterial(LayoutText::FaceMaterialPath(face));
             if (renderer->materials.empty()) {
                 renderer->materials.push_back(std::move(material));
             } else {
@@ -130,7 +148,7 @@ bool MakeCube::BufferToCobeOne(engine::Engine& engine, Object& root, std::string
             }
         }
     }
-    o->SetName(LayoutText::BuiltName(f[0], face, LayoutText::Str2Int(f[2])));
+    o->SetName(LayoutText::BuiltName(type, face, record.nameNumber));
     ++result.built;
     return kind == 'S';
 }
@@ -190,7 +208,9 @@ void MakeCube::ChangeCubeMaterial(Object& object, int face) {
 
 // The layout editor -------------------------------------------------------------------------
 
-void MakeCube::OnButton_Save() { DemoSaveMastObjsData(); }
+void MakeCube::OnButton_Save() {
+    DemoSaveMastObjsData();
+}
 
 void MakeCube::OnButton_Load() {
     if (Object* root = LayoutRoot()) {

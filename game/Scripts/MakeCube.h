@@ -23,7 +23,7 @@ struct BuildResult {
 /// the layout root "MjMastObj", keeps the tile counters, and answers the layout editor's save
 /// and load.
 class MakeCube : public engine::BehaviourOf<MakeCube> {
-public:
+  public:
     // Shared across scenes.
     static inline int CardDefAmount = 0;
     static inline int CardAmount = 0;
@@ -59,15 +59,16 @@ public:
     void ChangeCubeMaterial(engine::Object& object, int face);
 
     /// Builds one record under `root`; true when it is a counted tile (kind S).
-    static bool BufferToCobeOne(engine::Engine& engine, engine::Object& root, std::string_view piece,
-                                BuildResult& result);
+    static bool BufferToCobeOne(engine::Engine& engine, engine::Object& root,
+                                std::string_view piece, BuildResult& result);
     /// Builds every record of a cleaned layout text under `root`.
-    static BuildResult BufferToCobe(engine::Engine& engine, engine::Object& root, std::string_view text);
+    static BuildResult BufferToCobe(engine::Engine& engine, engine::Object& root,
+                                    std::string_view text);
 
     void DemoSaveMastObjsData();
     void DemoLoadDatas();
 
-private:
+  private:
     engine::Object* LayoutRoot() const;
 };
 

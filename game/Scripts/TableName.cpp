@@ -71,7 +71,7 @@ std::string_view TableName::FolderFor(std::string_view levelName) {
 }
 
 std::string TableName::ResourcePath(int levelIndex) {
-    if (levelIndex < 0 || levelIndex >= static_cast<int>(NameLevelbuf.size())) {
+    if (levelIndex < 0 || levelIndex >= kLevelCount) {
         return {};
     }
     const std::string_view name = NameLevelbuf[static_cast<size_t>(levelIndex)];

@@ -86,7 +86,8 @@ TEST(NullAudioTest, EveryGameClipIsInTheAssets) {
 }
 
 TEST(ClipFileTest, ResolvesAResourcePathInsideTheAssetFolder) {
-    EXPECT_EQ(engine::ClipFile("/a", "Sounds/HitBrick"), std::filesystem::path("/a/Sounds/HitBrick.wav"));
+    EXPECT_EQ(engine::ClipFile("/a", "Sounds/HitBrick"),
+              std::filesystem::path("/a/Sounds/HitBrick.wav"));
     EXPECT_EQ(engine::ClipFile("/a", "/Sounds/Wall"), std::filesystem::path("/a/Sounds/Wall.wav"));
     EXPECT_EQ(engine::ClipFile("rel", "Item"), std::filesystem::path("rel/Item.wav"));
 }

@@ -8,9 +8,9 @@ namespace audio_test {
 
 /// The game's clips, as it names them (resource paths under the asset folder).
 inline constexpr std::array<std::string_view, 12> kGameClips = {
-    "Sounds/HitBrick", "Sounds/Dick", "Sounds/Reshuffle", "Sounds/Completed",
-    "Sounds/GameOver", "Sounds/Good", "Sounds/VeryGood",  "Sounds/Start",
-    "Sounds/Hint",     "Sounds/Paddle", "Sounds/Wall",    "Sounds/Item"};
+    "Sounds/HitBrick", "Sounds/Dick",   "Sounds/Reshuffle", "Sounds/Completed",
+    "Sounds/GameOver", "Sounds/Good",   "Sounds/VeryGood",  "Sounds/Start",
+    "Sounds/Hint",     "Sounds/Paddle", "Sounds/Wall",      "Sounds/Item"};
 
 inline std::filesystem::path AssetRoot() {
     return TB_TEST_ASSET_DIR;
@@ -18,14 +18,14 @@ inline std::filesystem::path AssetRoot() {
 
 /// A fresh folder under the test temp dir, removed by the destructor.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -26,7 +26,8 @@ TEST(Euler, RotatesAboutZThenXThenY) {
 }
 
 TEST(Euler, ReadsBackInto0To360) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 10, 200}, {0, 270, 0}, {45, 135, 315}, {300, 359.5f, 0.5f}};
+    const Vec3 cases[] = {{0, 0, 0},   {10, 20, 30},   {350, 10, 200},
+                          {0, 270, 0}, {45, 135, 315}, {300, 359.5f, 0.5f}};
     for (const Vec3& e : cases) {
         const Vec3 back = EulerFromQuat(QuatFromEuler(e));
         for (int i = 0; i < 3; ++i) {

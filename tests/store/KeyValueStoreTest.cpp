@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ std::vector<const engine::LogLine*> ErrorLines(const engine::Log& log) {
 }
 
 class StoreTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = testing::TempDir() + "tb-store-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -141,6 +142,20 @@ TEST_F(StoreTest, ValuesPersistAcrossReopenAndListSorted) {
     EXPECT_TRUE(ErrorLines(log_).empty());
 }
 
+// A kill cannot tell a synced commit from one still in the page cache; the settings that make
+// it survive a power loss are checked directly, on the connection and in the file's header.
+TEST_F(StoreTest, CommitsGoThroughASyncedWriteAheadLog) {
+    engine::KeyValueStore store(log_);
+    EXPECT_FALSE(store.CommitsAreDurable()) << "a closed store promises nothing";
+    ASSERT_TRUE(store.Open(file_));
+    store.SetInt("Level", 1);
+    EXPECT_TRUE(store.CommitsAreDurable());
+    const std::string header = ReadBytes(file_).substr(0, 20);
+    ASSERT_EQ(header.size(), 20u);
+    EXPECT_EQ(header[18], 2) << "the file format write version says WAL";
+    EXPECT_EQ(header[19], 2) << "the file format read version says WAL";
+}
+
 TEST_F(StoreTest, OpenCreatesMissingParentFolders) {
     const fs::path nested = dir_ / "a" / "b" / "progress.db";
     engine::KeyValueStore store(log_);
@@ -152,14 +167,8 @@ TEST_F(StoreTest, OpenCreatesMissingParentFolders) {
 
 TEST_F(StoreTest, KeysWithQuotesAndSqlAreStoredAsPlainText) {
     const std::vector<std::string> keys = {
-        "it's",
-        "say \"hi\"",
-        "x'); DROP TABLE progress; --",
-        "' OR '1'='1",
-        "%_*?",
-        "",
-        "\xc3\xa9t\xc3\xa9 \xe2\x99\xa5",
-        std::string("nul\0inside", 10),
+        "it's", "say \"hi\"", "x'); DROP TABLE progress; --",   "' OR '1'='1",
+        "%_*?", "",           "\xc3\xa9t\xc3\xa9 \xe2\x99\xa5", std::string("nul\0inside", 10),
     };
     {
         engine::KeyValueStore store(log_);
@@ -336,8 +345,14 @@ void TruncateToHalf(const fs::path& file) {
 }
 
 void WriteForeignTableOfOurName(const fs::path& file) {
-    RunSql(file, "CREATE TABLE progress(player TEXT, score REAL); INSERT INTO progress "
-                 "VALUES('x', 1.5)");
+    RunSql(file,
+           "CREATE TABLE progress(player TEXT, score REAL); INSERT INTO progress "
+           "VALUES('x', 1.5)");
+}
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
 }
 
 class DamagedFileTest : public StoreTest, public testing::WithParamInterface<DamageCase> {};
@@ -444,7 +459,7 @@ TEST_F(StoreTest, ValidDatabaseWithoutOurTableIsKept) {
 // ---- where the data lives ----------------------------------------------------------------
 
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             saved_ = old;
@@ -455,7 +470,7 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     void Apply(const std::optional<std::string>& value) {
         if (value) {
             setenv(name_, value->c_str(), 1);
@@ -475,6 +490,10 @@ struct DataDirCase {
     std::string expected;
 };
 
+void PrintTo(const DataDirCase& rules, std::ostream* out) {
+    *out << rules.name;
+}
+
 class DataDirTest : public testing::TestWithParam<DataDirCase> {};
 
 TEST_P(DataDirTest, FollowsTheEnvironment) {
@@ -487,17 +506,16 @@ TEST_P(DataDirTest, FollowsTheEnvironment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, DataDirTest,
-    testing::Values(
-        DataDirCase{"OverrideWins", "/data/tb", "/xdg", "/home/p", "/data/tb"},
-        DataDirCase{"OverrideMayBeRelative", "saves", "/xdg", "/home/p", "saves"},
-        DataDirCase{"EmptyOverrideIsUnset", "", "/xdg", "/home/p", "/xdg/tilebreak"},
-        DataDirCase{"XdgDataHome", std::nullopt, "/xdg", "/home/p", "/xdg/tilebreak"},
-        DataDirCase{"RelativeXdgIsIgnored", std::nullopt, "rel/xdg", "/home/p",
-                    "/home/p/.local/share/tilebreak"},
-        DataDirCase{"EmptyXdgIsUnset", std::nullopt, "", "/home/p",
-                    "/home/p/.local/share/tilebreak"},
-        DataDirCase{"Home", std::nullopt, std::nullopt, "/home/p",
-                    "/home/p/.local/share/tilebreak"}),
+    testing::Values(DataDirCase{"OverrideWins", "/data/tb", "/xdg", "/home/p", "/data/tb"},
+                    DataDirCase{"OverrideMayBeRelative", "saves", "/xdg", "/home/p", "saves"},
+                    DataDirCase{"EmptyOverrideIsUnset", "", "/xdg", "/home/p", "/xdg/tilebreak"},
+                    DataDirCase{"XdgDataHome", std::nullopt, "/xdg", "/home/p", "/xdg/tilebreak"},
+                    DataDirCase{"RelativeXdgIsIgnored", std::nullopt, "rel/xdg", "/home/p",
+                                "/home/p/.local/share/tilebreak"},
+                    DataDirCase{"EmptyXdgIsUnset", std::nullopt, "", "/home/p",
+                                "/home/p/.local/share/tilebreak"},
+                    DataDirCase{"Home", std::nullopt, std::nullopt, "/home/p",
+                                "/home/p/.local/share/tilebreak"}),
     [](const testing::TestParamInfo<DataDirCase>& tested) { return tested.param.name; });
 
 TEST(StoreFileInTest, NamesTheDatabaseInsideTheFolder) {

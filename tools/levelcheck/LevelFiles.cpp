@@ -9,7 +9,7 @@
 namespace levels {
 namespace {
 
-bool IsClosing(std::string_view piece) {
+bool IsBlankOrClosing(std::string_view piece) {
     return std::all_of(piece.begin(), piece.end(), [](char c) { return c == ',' || c == ' '; });
 }
 
@@ -17,25 +17,25 @@ bool IsClosing(std::string_view piece) {
 
 ParsedLayout ParseLayoutText(std::string_view text) {
     using game::LayoutText;
+    using game::RecordStatus;
     ParsedLayout layout;
     const std::string plain = LayoutText::RemoveDecoration(text);
-    const auto records = LayoutText::Split(plain, '*');
-    for (size_t r = 0; r < records.size(); ++r) {
-        if (r + 1 == records.size() && IsClosing(records[r])) {
-            break;
-        }
-        const auto fields = LayoutText::Split(records[r], ',');
-        if (fields.size() < LayoutText::kMinFields) {
+    for (const std::string_view piece : LayoutText::Split(plain, '*')) {
+        game::LayoutRecord record;
+        const RecordStatus status = LayoutText::ParseRecord(piece, record);
+        if (status == RecordStatus::Ok) {
+            BoardObject object;
+            object.name = LayoutText::BuiltName(record.type, record.face, record.nameNumber);
+            object.type = std::string(record.type);
+            object.position = record.position;
+            object.euler = record.rotation;
+            object.scale = record.scale;
+            layout.objects.push_back(std::move(object));
+        } else if (status != RecordStatus::NotARecord || !IsBlankOrClosing(piece)) {
+            // The builder drops these silently or with a log line; a level file must not
+            // rely on that, so they count as faults.
             ++layout.skipped;
-            continue;
         }
-        BoardObject object;
-        object.name = LayoutText::BuiltName(fields[0], LayoutText::Str2Int(fields[1]),
-                                            LayoutText::Str2Int(fields[2]));
-        object.position = LayoutText::StringToPosition(fields, 3);
-        object.euler = LayoutText::StringToRotate(fields, 6);
-        object.scale = LayoutText::StringToScale(fields, 9);
-        layout.objects.push_back(std::move(object));
     }
     return layout;
 }
@@ -48,6 +48,15 @@ std::optional<ParsedLayout> ReadLayoutFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return ParseLayoutText(text.str());
+}
+
+int CountMissingTemplates(const ParsedLayout& layout, const std::filesystem::path& assetRoot) {
+    int missing = 0;
+    for (const BoardObject& object : layout.objects) {
+        // The builder looks templates up as "Fbx/<type>"; the asset store keeps them as JSON.
+        missing += std::filesystem::exists(assetRoot / "Fbx" / (object.type + ".json")) ? 0 : 1;
+    }
+    return missing;
 }
 
 }  // namespace levels

@@ -12,15 +12,17 @@ namespace levels {
 /// The objects of a layout text read field by field as the board builder reads them.
 struct ParsedLayout {
     std::vector<BoardObject> objects;
-    int skipped = 0;  // records with fewer than the seven fields a record needs
+    int skipped = 0;  // pieces the board builder would not build: short or garbled records
 };
 
-/// Strips the decoration, splits records at '*' and fields at ','. Fields 0..2 name the object
-/// (type, face, name number), 3..5 are the position, 6..8 the rotation, 9..11 the scale. The
-/// closing "," after the last record is no record.
+/// Strips the decoration and reads every record with the game's own record reader. Empty pieces
+/// and the closing "," build nothing; any other piece that is not a whole record is skipped.
 ParsedLayout ParseLayoutText(std::string_view text);
 
 /// Nothing when the file cannot be read.
 std::optional<ParsedLayout> ReadLayoutFile(const std::filesystem::path& path);
+
+/// Objects whose template "Fbx/<type>" the asset root does not hold; the builder skips them.
+int CountMissingTemplates(const ParsedLayout& layout, const std::filesystem::path& assetRoot);
 
 }  // namespace levels

@@ -1,5 +1,7 @@
-// levelcheck <assetRoot>: checks the layout of every level of the table, one line per level
-// index, then the S tile counts per group. Exits 1 on any fault.
+// levelcheck <assetRoot> [templateRoot]: checks the layout of every level of the table, one line
+// per level index, then the S tile counts per group. Exits 1 on any fault. The object templates
+// (Fbx/<type>.json) are looked up under templateRoot, by default the asset root itself, so a
+// freshly generated level set can be checked outside the asset folder.
 
 #include <algorithm>
 #include <cstdio>
@@ -11,21 +13,21 @@
 
 #include "tools/levelcheck/LevelCheck.h"
 #include "tools/levelcheck/LevelFiles.h"
-#include "tools/levelgen/Catalogue.h"
 #include "tools/levelgen/LevelNames.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-levels::LevelReport CheckFile(const fs::path& path) {
+levels::LevelReport CheckFile(const fs::path& templateRoot, const fs::path& path) {
     const auto layout = levels::ReadLayoutFile(path);
     if (!layout) {
         levels::LevelReport missing;
         missing.faults.push_back("cannot read " + path.string());
         return missing;
     }
-    return levels::CheckBoard(layout->objects, layout->skipped);
+    return levels::CheckBoard(layout->objects,
+                              layout->skipped + levels::CountMissingTemplates(*layout, templateRoot));
 }
 
 /// Level files under LevelTab that the table never names.
@@ -72,15 +74,16 @@ void PrintSummary(const std::map<std::string, int>& tilesByLevel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: levelcheck <assetRoot>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: levelcheck <assetRoot> [templateRoot]\n");
         return 2;
     }
     const fs::path assetRoot = argv[1];
+    const fs::path templateRoot = argc == 3 ? argv[2] : assetRoot;
     int faulty = 0;
     std::map<std::string, int> tilesByLevel;
-    for (size_t index = 0; index < levels::kLevelNames.size(); ++index) {
-        const std::string name = levels::kLevelNames[index];
+    for (size_t index = 0; index < levels::LevelTableSize(); ++index) {
+        const std::string name(levels::LevelNameAt(index));
         if (name.empty()) {
             continue;
         }
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
         if (relative.empty()) {
             report.faults.push_back("no group in the name");
         } else {
-            report = CheckFile(assetRoot / relative);
+            report = CheckFile(templateRoot, assetRoot / relative);
         }
         tilesByLevel[name] = report.tilesS;
         faulty += report.faults.empty() ? 0 : 1;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/levelgen/Catalogue.h"
+#include "game/Scripts/TableName.h"
 
 namespace levels {
 
@@ -49,19 +49,26 @@ std::string_view GroupFolder(LevelGroup group) {
 }
 
 std::string LevelFilePath(std::string_view levelName) {
-    const auto group = GroupOf(levelName);
-    if (!group) {
+    if (!GroupOf(levelName)) {
         return {};
     }
-    return "LevelTab/" + std::string(GroupFolder(*group)) + "/" + std::string(levelName) + ".txt";
+    // The game picks the folder by the difficulty letter; ask it rather than the group code so
+    // the files land where the board builder looks.
+    return std::string(game::TableName::FolderFor(levelName)) + std::string(levelName) + ".txt";
 }
+
+std::string_view LevelNameAt(size_t index) {
+    return index < game::TableName::NameLevelbuf.size() ? game::TableName::NameLevelbuf[index]
+                                                        : std::string_view{};
+}
+
+size_t LevelTableSize() { return game::TableName::NameLevelbuf.size(); }
 
 std::vector<std::string> DistinctLevelNames() {
     std::vector<std::string> names;
-    for (const char* name : kLevelNames) {
-        const std::string_view view(name);
-        if (!view.empty() && std::find(names.begin(), names.end(), view) == names.end()) {
-            names.emplace_back(view);
+    for (const std::string_view name : game::TableName::NameLevelbuf) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.emplace_back(name);
         }
     }
     return names;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ std::string_view GroupFolder(LevelGroup group);
 
 /// "LevelTab/<folder>/<name>.txt", relative to the asset root; empty for a malformed name.
 std::string LevelFilePath(std::string_view levelName);
+
+/// The level name at a level index of the game's table; empty past its end.
+std::string_view LevelNameAt(size_t index);
+
+/// The number of entries of the level table, the empty last one included.
+size_t LevelTableSize();
 
 /// Every level name of the table once, in the order a player first meets it.
 std::vector<std::string> DistinctLevelNames();

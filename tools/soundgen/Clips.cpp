@@ -38,7 +38,10 @@ std::vector<Partial> Chime(double ring) {
 
 // Odd harmonics only, softly rolled off: a mellow, hollow tone for the sad tune.
 std::vector<Partial> Hollow(double ring) {
-    return {{1.0, 1.0, ring}, {3.0, 0.22, ring * 0.7}, {5.0, 0.08, ring * 0.5}, {7.0, 0.03, ring * 0.4}};
+    return {{1.0, 1.0, ring},
+            {3.0, 0.22, ring * 0.7},
+            {5.0, 0.08, ring * 0.5},
+            {7.0, 0.03, ring * 0.4}};
 }
 
 // A small hard object ringing: the tile click inside HitBrick and the shuffle's rattle.
@@ -50,7 +53,8 @@ Note TileClick(double start, double pitch, double gain) {
     click.gain = gain;
     click.attack = 0.0004;
     click.release = 0.03;
-    click.partials = {{1.0, 1.0, 0.018}, {1.73, 0.55, 0.012}, {2.41, 0.3, 0.008}, {3.93, 0.16, 0.005}};
+    click.partials = {
+        {1.0, 1.0, 0.018}, {1.73, 0.55, 0.012}, {2.41, 0.3, 0.008}, {3.93, 0.16, 0.005}};
     return click;
 }
 

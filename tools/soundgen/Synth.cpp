@@ -40,7 +40,7 @@ double GlideFrequency(double from, double to, double t, double length) {
 
 // xorshift32: the same sequence on every platform, unlike the standard distributions.
 class NoiseSource {
-public:
+  public:
     explicit NoiseSource(std::uint32_t seed) : state_(seed != 0 ? seed : 0x9e3779b9u) {}
     double Next() {
         state_ ^= state_ << 13;
@@ -49,13 +49,13 @@ public:
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
 // A band-pass biquad with 0 dB peak gain whose centre can move every sample.
 class BandPass {
-public:
+  public:
     double Process(double input, double centreHz, double q) {
         const double w = kTwoPi * std::min(centreHz, kHighestPartialHz) / kSampleRate;
         const double alpha = std::sin(w) / (2.0 * q);
@@ -71,7 +71,7 @@ public:
         return output;
     }
 
-private:
+  private:
     double x1_ = 0.0;
     double x2_ = 0.0;
     double y1_ = 0.0;
@@ -84,8 +84,11 @@ void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
     }
 }
 
+// One byte at a time: GCC 12 reports a false overflow for a range insert into a reserved vector.
 void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
+    }
 }
 
 }  // namespace
@@ -107,7 +110,8 @@ void Add(Signal& signal, const Note& note) {
             const Partial& partial = note.partials[p];
             const double partialHz = frequency * partial.ratio;
             if (partialHz < kHighestPartialHz) {
-                sample += partial.gain * std::exp(-t / partial.decay) * std::sin(kTwoPi * phases[p]);
+                sample +=
+                    partial.gain * std::exp(-t / partial.decay) * std::sin(kTwoPi * phases[p]);
             }
             phases[p] += partialHz / kSampleRate;
             phases[p] -= std::floor(phases[p]);

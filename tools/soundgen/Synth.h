@@ -21,6 +21,11 @@ struct Partial {
     double decay = 1.0;
 };
 
+/// A plain sine that dies away over a few tenths of a second: a note's partials unless set.
+inline std::vector<Partial> PureTone() {
+    return std::vector<Partial>(1, Partial{1.0, 1.0, 0.3});
+}
+
 /// A pitched event: partials that rise over `attack`, decay each at its own rate and fade to
 /// silence over the last `release` seconds of `length`. The pitch may glide exponentially from
 /// `frequency` to `endFrequency` over the length.
@@ -32,7 +37,9 @@ struct Note {
     double gain = 1.0;
     double attack = 0.005;
     double release = 0.02;
-    std::vector<Partial> partials = {{1.0, 1.0, 0.3}};
+    // From a function rather than a brace list: GCC 12 warns (falsely) about the list's backing
+    // array being read uninitialised when the default constructor is inlined.
+    std::vector<Partial> partials = PureTone();
 };
 
 /// Band-passed white noise whose centre frequency glides from `lowHz` to `highHz`; it rises

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Physics.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/HeadlessRunner.h"
+
+namespace engine {
+namespace {
+
+// A behaviour data can name: it records every handler call and the messages it answers.
+class Recorder final : public BehaviourOf<Recorder> {
+  public:
+    static inline std::vector<std::string>* journal = nullptr;
+
+    std::string label = "recorder";
+    ObjectRef target;
+    int lastMessage = -1;
+
+    void OnCreate() override { Note("create"); }
+    void OnStart() override { Note("start"); }
+    void OnFixedStep() override { Note("fixed"); }
+    void OnFrame() override { Note("frame"); }
+    void OnLateFrame() override { Note("late"); }
+    void OnDrawInterface() override { Note("interface"); }
+    void OnContact(const Collision&) override { Note("contact"); }
+    void OnRemove() override { Note("remove"); }
+    void Ping(int value) { lastMessage = value; }
+
+  private:
+    void Note(const char* what) {
+        if (journal != nullptr)
+            journal->push_back(label + "." + what);
+    }
+};
+
+class EngineTest : public ::testing::Test {
+  protected:
+    EngineTest() {
+        Recorder::journal = &journal;
+        EngineConfig config;
+        config.assetRoot = TB_TEST_ASSETS;
+        config.logToConsole = false;
+        config.captureLog = true;
+        engine = std::make_unique<Engine>(config);
+        engine->Registry()
+            .Add<Recorder>("Recorder")
+            .Field("label", &Recorder::label)
+            .Field("target", &Recorder::target)
+            .Message("Ping", &Recorder::Ping);
+    }
+    ~EngineTest() override {
+        engine.reset();
+        Recorder::journal = nullptr;
+    }
+
+    std::vector<std::string> Only(const std::string& label) const {
+        std::vector<std::string> out;
+        for (const std::string& s : journal) {
+            if (s.rfind(label + ".", 0) == 0)
+                out.push_back(s.substr(label.size() + 1));
+        }
+        return out;
+    }
+
+    std::vector<std::string> journal;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(EngineTest, OneFrameRunsFixedStepsThenFrameThenLateThenInterface) {
+    ASSERT_TRUE(engine->LoadSceneNow("Probe"));
+    HeadlessRunner runner(*engine, 1.0f / 60.0f);
+    runner.Step();
+    // Two fixed steps of 1/120 s fit into one frame of 1/60 s.
+    EXPECT_EQ(Only("scene"), (std::vector<std::string>{"create", "start", "fixed", "fixed", "frame",
+                                                       "late", "interface"}));
+}
+
+TEST_F(EngineTest, ContactCallbacksComeInsideTheFixedStepBeforeTheFrame) {
+    World& world = engine->GetWorld();
+    auto makeBall = [&](const std::string& label, float x, float vx) {
+        Object* o = world.Create(label);
+        o->SetPosition({x, 0, 0});
+        auto& c = o->AddComponent<Collider>();
+        c.shape = ColliderShape::Sphere;
+        c.radius = 0.5f;
+        auto& body = o->AddComponent<RigidBody>();
+        body.settings.useGravity = false;
+        body.settings.restitution = 1.0f;
+        body.settings.friction = 0.0f;
+        auto& rec = engine->Registry().AddBehaviour<Recorder>(*o);
+        rec.label = label;
+        body.SetVelocity({vx, 0, 0});
+        return o;
+    };
+    makeBall("left", -2.0f, 10.0f);
+    makeBall("right", 2.0f, -10.0f);
+    HeadlessRunner runner(*engine, 1.0f / 60.0f);
+    runner.RunFor(0.5f);
+
+    std::vector<std::string> left = Only("left");
+    auto contact = std::find(left.begin(), left.end(), "contact");
+    ASSERT_NE(contact, left.end()) << "the balls never met";
+    ASSERT_NE(contact, left.begin());
+    EXPECT_EQ(*(contact - 1), "fixed") << "contacts follow the physics step of a fixed step";
+    EXPECT_EQ(std::count(left.begin(), left.end(), "contact"), 1) << "one report per new touch";
+    std::vector<std::string> right = Only("right");
+    EXPECT_EQ(std::count(right.begin(), right.end(), "contact"), 1) << "both sides hear of it";
+    EXPECT_LT(world.FindByName("left")->GetComponent<RigidBody>()->Velocity().x, 0.0f)
+        << "velocities after the callback are the ones after the bounce";
+}
+
+TEST_F(EngineTest, RemovalHappensAtTheEndOfTheFrameOrAfterItsDelay) {
+    ASSERT_TRUE(engine->LoadSceneNow("Probe"));
+    HeadlessRunner runner(*engine, 0.1f);
+    runner.Step();
+    ObjectRef now = engine->Find("Root")->Ref();
+    ObjectRef later = engine->Find("Recorder")->Ref();
+    engine->Remove(*now.Get());
+    engine->Remove(*later.Get(), 0.35f);
+    EXPECT_TRUE(now);
+    runner.Step();
+    EXPECT_FALSE(now);
+    EXPECT_EQ(engine->Find("Leaf"), nullptr) << "children leave with their parent";
+    runner.Step(2);  // 0.3 s of game time since the request
+    EXPECT_TRUE(later);
+    runner.Step();
+    EXPECT_FALSE(later);
+    EXPECT_EQ(Only("scene").back(), "remove");
+}
+
+TEST_F(EngineTest, SceneReloadReplacesObjectsAtTheEndOfTheFrameAndKeepsSurvivors) {
+    ASSERT_TRUE(engine->LoadSceneNow("Probe"));
+    EXPECT_EQ(engine->ActiveSceneName(), "Probe");
+    Object* keeper = engine->GetWorld().Create("Keeper");
+    engine->KeepAcrossScenes(*keeper);
+    ObjectRef oldChild = engine->FindPath("Root/Child")->Ref();
+    EXPECT_FLOAT_EQ(oldChild->Position().y, 2.0f);
+
+    HeadlessRunner runner(*engine);
+    engine->LoadScene("Other");
+    EXPECT_TRUE(engine->SceneLoadPending());
+    EXPECT_TRUE(oldChild) << "the old scene stands until the end of the frame";
+    runner.Step();
+    EXPECT_FALSE(oldChild);
+    EXPECT_EQ(engine->ActiveSceneName(), "Other");
+    EXPECT_NE(engine->Find("OtherRoot"), nullptr);
+    EXPECT_NE(engine->Find("Keeper"), nullptr);
+
+    engine->LoadScene(engine->ActiveSceneName());  // reload of the active scene
+    ObjectRef otherRoot = engine->Find("OtherRoot")->Ref();
+    runner.Step();
+    EXPECT_FALSE(otherRoot);
+    EXPECT_NE(engine->Find("OtherRoot"), nullptr);
+    EXPECT_NE(engine->Find("Keeper"), nullptr);
+}
+
+TEST_F(EngineTest, MissingSceneAndTemplateAreLoggedNotFatal) {
+    EXPECT_FALSE(engine->LoadSceneNow("NoSuchScene"));
+    EXPECT_EQ(engine->Instantiate("Things/NoSuchThing", {0, 0, 0}, Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_GE(engine->GetLog().CountContaining("NoSuchThing"), 1);
+    EXPECT_FALSE(engine->GetResources().GetText("LevelTab/none").has_value());
+    EXPECT_FALSE(engine->GetResources().GetText("../../etc/passwd").has_value())
+        << "resource paths stay inside the asset folder";
+}
+
+TEST_F(EngineTest, TemplateCopyGetsItsFieldsTransformAndResolvedReferences) {
+    Object* parent = engine->GetWorld().Create("Parent");
+    parent->SetLocalPosition({0, 0, 25});
+    Object* crate = engine->Instantiate("Things/Crate", {5, 0, 30}, Quat(1, 0, 0, 0), parent);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->Tag(), "Box");
+    EXPECT_EQ(crate->Layer(), 3);
+    EXPECT_EQ(crate->Parent(), parent);
+    EXPECT_FLOAT_EQ(crate->Position().z, 30.0f);
+    EXPECT_FLOAT_EQ(crate->LocalPosition().z, 5.0f);
+    auto* rec = crate->GetComponent<Recorder>();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->label, "crate");
+    EXPECT_EQ(rec->target.Get(), crate->FindChild("Lid"));
+    EXPECT_EQ(Only("crate"), (std::vector<std::string>{"create"})) << "created, not yet started";
+}
+
+TEST_F(EngineTest, NamedMessagesReachEveryAnsweringBehaviourAndVanishOtherwise) {
+    Object* o = engine->GetWorld().Create("Target");
+    Recorder& a = engine->Registry().AddBehaviour<Recorder>(*o);
+    Recorder& b = engine->Registry().AddBehaviour<Recorder>(*o);
+    EXPECT_EQ(engine->SendMessage(*o, "Ping", 7), 2);
+    EXPECT_EQ(a.lastMessage, 7);
+    EXPECT_EQ(b.lastMessage, 7);
+
+    Object* silent = engine->GetWorld().Create("Silent");
+    EXPECT_EQ(engine->SendMessage(*silent, "Ping", 1), 0);
+    EXPECT_EQ(engine->SendMessage(*o, "NoSuchMessage", 1), 0);
+    EXPECT_EQ(engine->GetLog().Captured().size(), 0u) << "no receiver is not an error";
+}
+
+TEST_F(EngineTest, FrameTimeIsClampedAndGameTimeAdvances) {
+    HeadlessRunner runner(*engine, 5.0f);
+    runner.Step();
+    EXPECT_FLOAT_EQ(engine->GetTime().deltaTime, engine->GetTime().maxDeltaTime);
+    EXPECT_NEAR(engine->GetTime().time, engine->GetTime().maxDeltaTime, 1e-6);
+}
+
+TEST_F(EngineTest, RandomRangesAreInclusiveAndSeedable) {
+    Random a(42), b(42);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = a.Range(0, 3);
+        ASSERT_EQ(v, b.Range(0, 3));
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 3);
+        sawLow |= v == 0;
+        sawHigh |= v == 3;
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+}
+
+TEST_F(EngineTest, PointerAxisMovesOnlyWhileHeld) {
+    HeadlessRunner runner(*engine);
+    Input& in = engine->GetInput();
+    runner.PointerDown({100, 100});
+    runner.Step();
+    EXPECT_TRUE(in.PointerDown());
+    runner.PointerDown({130, 100});
+    runner.Step();
+    EXPECT_FALSE(in.PointerDown());
+    EXPECT_TRUE(in.PointerHeld());
+    EXPECT_GT(in.Axis("Mouse X"), 0.0f);
+    runner.PointerUp();
+    runner.Step();
+    EXPECT_TRUE(in.PointerUp());
+    runner.PointerTo({10, 100}, false);
+    runner.Step();
+    EXPECT_FLOAT_EQ(in.Axis("Mouse X"), 0.0f);
+}
+
+}  // namespace
+}  // namespace engine

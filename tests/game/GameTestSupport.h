@@ -1,0 +1,51 @@
+#pragma once
+
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/runtime/Engine.h"
+#include "game/GameRegistry.h"
+
+namespace game::testing {
+
+/// An engine over an asset folder with the game's behaviours registered, its shared state
+/// fresh and its log captured.
+inline std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& assets) {
+    ResetSharedState();
+    engine::EngineConfig config;
+    config.assetRoot = assets;
+    config.logToConsole = false;
+    config.captureLog = true;
+    auto eng = std::make_unique<engine::Engine>(config);
+    RegisterGameBehaviours(eng->Registry());
+    return eng;
+}
+
+/// Runs a test inside a fresh temporary directory (the editor's file is relative to it).
+class ScopedWorkDir {
+  public:
+    explicit ScopedWorkDir(const std::string& tag)
+        : old_(std::filesystem::current_path()),
+          dir_(std::filesystem::temp_directory_path() /
+               ("tilebreak-" + tag + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~ScopedWorkDir() {
+        std::filesystem::current_path(old_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ScopedWorkDir(const ScopedWorkDir&) = delete;
+    ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
+    const std::filesystem::path& Path() const { return dir_; }
+
+  private:
+    std::filesystem::path old_;
+    std::filesystem::path dir_;
+};
+
+}  // namespace game::testing

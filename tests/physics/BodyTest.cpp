@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/physics/PhysicsFixtures.h"
+
+namespace {
+
+using namespace physics_test;
+
+PhysicsWorld WeightlessWorld() {
+    return PhysicsWorld(glm::vec3(0.0f));
+}
+
+TEST(PhysicsBodyLifetime, DestroyedIdGoesStaleAndItsSlotGetsANewGeneration) {
+    PhysicsWorld world;
+    const BodyId first = Create(world, DynamicAt({0, 5, 0}), Box(glm::vec3(0.5f)));
+    ASSERT_TRUE(world.IsValid(first));
+    EXPECT_EQ(world.BodyCount(), 1u);
+
+    world.DestroyBody(first);
+    EXPECT_FALSE(world.IsValid(first));
+    EXPECT_EQ(world.BodyCount(), 0u);
+
+    const BodyId second = Create(world, DynamicAt({3, 5, 0}), Box(glm::vec3(0.5f)));
+    EXPECT_EQ(second.index, first.index);
+    EXPECT_NE(second, first);
+
+    // The stale id must not reach the body now living in its slot.
+    world.SetLinearVelocity(first, {9, 9, 9});
+    world.SetTransform(first, {100, 0, 0}, glm::quat(1, 0, 0, 0));
+    world.DestroyBody(first);
+    EXPECT_TRUE(world.IsValid(second));
+    EXPECT_EQ(world.LinearVelocity(second), glm::vec3(0));
+    EXPECT_EQ(world.Position(second), glm::vec3(3, 5, 0));
+    EXPECT_EQ(world.Position(first), glm::vec3(0));
+    EXPECT_EQ(world.Mass(first), 0.0f);
+}
+
+TEST(PhysicsBodyLifetime, NullIdAndInvalidShapeListsAreRejected) {
+    PhysicsWorld world;
+    EXPECT_FALSE(world.IsValid(BodyId{}));
+    world.DestroyBody(BodyId{});  // harmless
+
+    EXPECT_TRUE(world.CreateBody(DynamicAt({0, 0, 0}), {}).IsNull());
+    const std::vector<ShapeDef> tooMany(PhysicsWorld::kMaxShapesPerBody + 1, Box(glm::vec3(0.1f)));
+    EXPECT_TRUE(world.CreateBody(DynamicAt({0, 0, 0}), tooMany).IsNull());
+    const std::vector<ShapeDef> most(PhysicsWorld::kMaxShapesPerBody, Box(glm::vec3(0.1f)));
+    EXPECT_FALSE(world.CreateBody(DynamicAt({0, 0, 0}), most).IsNull());
+    EXPECT_EQ(world.BodyCount(), 1u);
+}
+
+TEST(PhysicsBodyKind, SwitchingKinematicStopsAndRestartsGravity) {
+    PhysicsWorld world;
+    const BodyId box = Create(world, DynamicAt({0, 10, 0}), Box(glm::vec3(0.5f)));
+    StepFor(world, 0.5f);
+    const float fallen = world.Position(box).y;
+    EXPECT_LT(fallen, 9.0f);
+
+    world.SetKinematic(box, true);
+    EXPECT_TRUE(world.IsKinematic(box));
+    EXPECT_EQ(world.Kind(box), BodyKind::Kinematic);
+    world.SetLinearVelocity(box, {0, -50, 0});  // a kinematic body moves only where it is put
+    StepFor(world, 0.5f);
+    EXPECT_FLOAT_EQ(world.Position(box).y, fallen);
+    EXPECT_EQ(world.LinearVelocity(box), glm::vec3(0));
+
+    world.SetKinematic(box, false);
+    EXPECT_EQ(world.Kind(box), BodyKind::Dynamic);
+    StepFor(world, 0.5f);
+    EXPECT_LT(world.Position(box).y, fallen - 0.5f);
+}
+
+TEST(PhysicsBodyKind, StaticBodyBecomesDynamicWithItsMass) {
+    PhysicsWorld world;
+    BodyDef def = StaticAt({0, 10, 0});
+    def.mass = 4.0f;
+    const BodyId body = Create(world, def, Box(glm::vec3(0.5f)));
+    EXPECT_TRUE(world.IsSleeping(body));
+    StepFor(world, 0.25f);
+    EXPECT_EQ(world.Position(body).y, 10.0f);
+
+    world.SetKinematic(body, false);
+    EXPECT_EQ(world.Kind(body), BodyKind::Dynamic);
+    EXPECT_FALSE(world.IsSleeping(body));
+    world.AddForce(body, {8, 0, 0});
+    world.Step(kStep);
+    EXPECT_NEAR(world.LinearVelocity(body).x, 8.0f / 4.0f * kStep, 1e-5f);
+    EXPECT_LT(world.LinearVelocity(body).y, 0.0f);
+}
+
+TEST(PhysicsBodyKind, MovedKinematicBodyGetsTheMotionsVelocityAndPushes) {
+    PhysicsWorld world = WeightlessWorld();
+    BodyDef pusherDef = DynamicAt({0, 0, 0});
+    pusherDef.kind = BodyKind::Kinematic;
+    const BodyId pusher = Create(world, pusherDef, Box(glm::vec3(0.5f)));
+    const BodyId ball = Create(world, DynamicAt({1.6f, 0, 0}), Sphere(0.5f));
+
+    float x = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        x += 0.05f;  // 6 units per second
+        world.SetTransform(pusher, {x, 0, 0}, glm::quat(1, 0, 0, 0));
+        world.Step(kStep);
+    }
+    EXPECT_NEAR(world.LinearVelocity(pusher).x, 0.05f / kStep, 1e-2f);
+    EXPECT_FLOAT_EQ(world.Position(pusher).x, x);
+    EXPECT_GT(world.LinearVelocity(ball).x, 1.0f);
+    EXPECT_GT(world.Position(ball).x, x + 0.9f);
+}
+
+TEST(PhysicsBodyMotion, SetTransformTeleportsADynamicBodyAndKeepsItsVelocity) {
+    PhysicsWorld world = WeightlessWorld();
+    const BodyId body = Create(world, DynamicAt({0, 0, 0}), Box(glm::vec3(0.5f)));
+    world.SetLinearVelocity(body, {1, 0, 0});
+    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    world.SetTransform(body, {5, 6, 7}, turned);
+    EXPECT_EQ(world.Position(body), glm::vec3(5, 6, 7));
+    EXPECT_NEAR(glm::dot(world.Rotation(body), turned), 1.0f, 1e-5f);
+
+    world.Step(kStep);
+    EXPECT_NEAR(world.Position(body).x, 5.0f + kStep, 1e-5f);
+    EXPECT_EQ(world.LinearVelocity(body), glm::vec3(1, 0, 0));
+}
+
+TEST(PhysicsBodyMotion, ForceAndTorqueActOverOneStepScaledByMassAndInertia) {
+    PhysicsWorld world = WeightlessWorld();
+    const float mass = 2.0f;
+    const float radius = 0.5f;
+    BodyDef def = DynamicAt({0, 0, 0}, mass);
+    def.angularDamping = 0.0f;
+    const BodyId ball = Create(world, def, Sphere(radius));
+
+    world.AddForce(ball, {10, 0, 0});
+    world.AddTorque(ball, {0, 0, 3});
+    world.Step(kStep);
+    const float inertia = 0.4f * mass * radius * radius;
+    EXPECT_NEAR(world.LinearVelocity(ball).x, 10.0f / mass * kStep, 1e-5f);
+    EXPECT_NEAR(world.AngularVelocity(ball).z, 3.0f / inertia * kStep, 1e-4f);
+
+    // Nothing carries over into the next step.
+    const glm::vec3 velocity = world.LinearVelocity(ball);
+    const glm::vec3 spin = world.AngularVelocity(ball);
+    world.Step(kStep);
+    EXPECT_EQ(world.LinearVelocity(ball), velocity);
+    EXPECT_NEAR(world.AngularVelocity(ball).z, spin.z, 1e-6f);
+
+    world.SetMass(ball, 4.0f);
+    EXPECT_EQ(world.Mass(ball), 4.0f);
+    world.SetLinearVelocity(ball, {0, 0, 0});
+    world.AddForce(ball, {10, 0, 0});
+    world.Step(kStep);
+    EXPECT_NEAR(world.LinearVelocity(ball).x, 10.0f / 4.0f * kStep, 1e-5f);
+}
+
+TEST(PhysicsBodyMotion, ForceWakesASleepingBodyAndIsIgnoredByKinematicOnes) {
+    PhysicsWorld world;
+    Create(world, StaticAt({0, -1, 0}), Box({10, 1, 10}));
+    const BodyId box = Create(world, DynamicAt({0, 0.5f, 0}), Box(glm::vec3(0.5f)));
+    StepFor(world, 1.0f);
+    ASSERT_TRUE(world.IsSleeping(box));
+
+    world.AddForce(box, {0, 200, 0});
+    EXPECT_FALSE(world.IsSleeping(box));
+    world.Step(kStep);
+    EXPECT_GT(world.LinearVelocity(box).y, 1.0f);
+
+    world.SetKinematic(box, true);
+    const glm::vec3 where = world.Position(box);
+    world.AddForce(box, {0, 1000, 0});
+    world.AddTorque(box, {0, 1000, 0});
+    world.Step(kStep);
+    EXPECT_EQ(world.Position(box), where);
+}
+
+TEST(PhysicsBodyMotion, ScaleStretchesShapesAndOffsets) {
+    PhysicsWorld world = WeightlessWorld();
+    BodyDef def = StaticAt({0, 0, 0});
+    const ShapeDef shapes[] = {Box(glm::vec3(0.5f), 1, {2, 0, 0})};
+    const BodyId body = world.CreateBody(def, shapes);
+    std::vector<QueryHit> hits;
+    world.RaycastAll({10, 0, 0}, {-1, 0, 0}, 20, QueryTriggers::Include, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 10.0f - 2.5f, 1e-3f);
+
+    world.SetScale(body, {2, 1, 1});
+    EXPECT_EQ(world.Scale(body), glm::vec3(2, 1, 1));
+    hits.clear();
+    world.RaycastAll({10, 0, 0}, {-1, 0, 0}, 20, QueryTriggers::Include, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 10.0f - 5.0f, 1e-3f);
+}
+
+TEST(PhysicsBodyMotion, LayerIsClampedToTheLayerRange) {
+    PhysicsWorld world;
+    const BodyId body = Create(world, DynamicAt({0, 0, 0}), Box(glm::vec3(0.5f)));
+    world.SetLayer(body, 7);
+    EXPECT_EQ(world.Layer(body), 7);
+    world.SetLayer(body, 99);
+    EXPECT_EQ(world.Layer(body), kLayerCount - 1);
+    world.SetLayer(body, -3);
+    EXPECT_EQ(world.Layer(body), 0);
+}
+
+}  // namespace

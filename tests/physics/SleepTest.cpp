@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/physics/PhysicsFixtures.h"
+
+namespace {
+
+using namespace physics_test;
+
+constexpr glm::vec3 kTileHalf{1.5f, 1.0f, 2.0f};
+constexpr int kColumns = 5;
+constexpr int kRows = 4;
+
+/// A two-layer board on a floor whose top is at y = 0: 5 x 4 tiles below, and 3 x 2 tiles on top
+/// of the inner ones.
+struct Board {
+    PhysicsWorld world;
+    std::vector<BodyId> lower;  // row-major, kColumns per row
+    std::vector<BodyId> upper;  // above lower tiles (1..3, 1..2)
+    float pitchX;
+    float pitchZ;
+
+    Board(float gap) : pitchX(2.0f * kTileHalf.x + gap), pitchZ(2.0f * kTileHalf.z + gap) {
+        Create(world, StaticAt({6, -1, 6}), Box({30, 1, 30}));
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                lower.push_back(AddTile(column, row, 0));
+            }
+        }
+        for (int row = 1; row <= 2; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+                upper.push_back(AddTile(column, row, 1));
+            }
+        }
+    }
+
+    BodyId AddTile(int column, int row, int layer) {
+        const glm::vec3 centre(pitchX * static_cast<float>(column),
+                               1.0f + 2.0f * static_cast<float>(layer),
+                               pitchZ * static_cast<float>(row));
+        return Create(world, DynamicAt(centre, 10.0f), Box(kTileHalf));
+    }
+    BodyId Lower(int column, int row) const {
+        return lower[static_cast<size_t>(row * kColumns + column)];
+    }
+    BodyId Upper(int column, int row) const {
+        return upper[static_cast<size_t>((row - 1) * 3 + (column - 1))];
+    }
+
+    std::vector<BodyId> AwakeTiles() const {
+        std::vector<BodyId> awake;
+        for (const auto* layer : {&lower, &upper}) {
+            for (const BodyId tile : *layer) {
+                if (world.IsValid(tile) && !world.IsSleeping(tile)) {
+                    awake.push_back(tile);
+                }
+            }
+        }
+        return awake;
+    }
+
+    /// Fires a ball along +X at the given height and row, and steps until it touches a tile and
+    /// one step more.
+    BodyId HitFromTheLeft(float height, int row) {
+        const BodyId ball =
+            Create(world, BallAt({-8, height, pitchZ * static_cast<float>(row)}), Sphere(0.75f));
+        world.SetLinearVelocity(ball, {30, 0, 0});
+        for (int i = 0; i < 120; ++i) {
+            world.Step(kStep);
+            if (!world.Contacts().empty()) {
+                world.Step(kStep);
+                break;
+            }
+        }
+        return ball;
+    }
+};
+
+TEST(PhysicsSleep, BoardWithGapsFallsAsleepInPlace) {
+    Board board(0.2f);
+    StepFor(board.world, 1.0f);
+    EXPECT_TRUE(board.AwakeTiles().empty());
+    EXPECT_EQ(board.world.AwakeCount(), 0u);
+    EXPECT_NEAR(board.world.Position(board.Upper(2, 2)).y, 3.0f, 0.02f);
+    EXPECT_NEAR(board.world.Position(board.Lower(4, 3)).x, 4.0f * board.pitchX, 0.02f);
+}
+
+TEST(PhysicsSleep, HitOnALoneTileWakesOnlyThatTile) {
+    Board board(0.2f);
+    StepFor(board.world, 1.0f);
+    ASSERT_TRUE(board.AwakeTiles().empty());
+    board.HitFromTheLeft(1.0f, 0);
+    const std::vector<BodyId> awake = board.AwakeTiles();
+    ASSERT_EQ(awake.size(), 1u);
+    EXPECT_EQ(awake[0], board.Lower(0, 0));
+}
+
+TEST(PhysicsSleep, HitOnAStackWakesTheStackOnly) {
+    Board board(0.2f);
+    StepFor(board.world, 1.0f);
+    ASSERT_TRUE(board.AwakeTiles().empty());
+    board.HitFromTheLeft(3.3f, 1);  // over the lone tile at column 0, into the top of column 1
+    const std::vector<BodyId> awake = board.AwakeTiles();
+    ASSERT_EQ(awake.size(), 2u);
+    EXPECT_NE(std::find(awake.begin(), awake.end(), board.Upper(1, 1)), awake.end());
+    EXPECT_NE(std::find(awake.begin(), awake.end(), board.Lower(1, 1)), awake.end());
+}
+
+TEST(PhysicsSleep, RemovingATileWakesWhatRestsOnItAndNothingElse) {
+    Board board(0.2f);
+    StepFor(board.world, 1.0f);
+    board.world.DestroyBody(board.Lower(2, 2));
+    const std::vector<BodyId> awake = board.AwakeTiles();
+    ASSERT_EQ(awake.size(), 1u);
+    EXPECT_EQ(awake[0], board.Upper(2, 2));
+    StepFor(board.world, 0.5f);
+    EXPECT_LT(board.world.Position(board.Upper(2, 2)).y, 2.0f);  // it fell into the hole
+}
+
+// Why layouts keep a gap: tiles that touch form one island, and one hit wakes all of it.
+TEST(PhysicsSleep, BoardOfTouchingTilesWakesAsAWhole) {
+    Board board(0.0f);
+    StepFor(board.world, 1.0f);
+    ASSERT_TRUE(board.AwakeTiles().empty());
+    board.HitFromTheLeft(1.0f, 0);
+    EXPECT_EQ(board.AwakeTiles().size(), board.lower.size() + board.upper.size());
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/physics/PhysicsFixtures.h"
+
+namespace {
+
+using namespace physics_test;
+
+/// Every trigger event of a run, in order.
+struct TriggerLog {
+    std::vector<TriggerEvent> events;
+
+    void StepAndRecord(PhysicsWorld& world, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            world.Step(kStep);
+            events.insert(events.end(), world.Triggers().begin(), world.Triggers().end());
+        }
+    }
+    int Count(bool enter) const {
+        int count = 0;
+        for (const TriggerEvent& event : events) {
+            count += event.enter == enter ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST(PhysicsTriggers, BallCrossingAZoneEntersAndExitsOnceWithoutBouncing) {
+    PhysicsWorld world(glm::vec3(0.0f));
+    const BodyId zone = Create(world, StaticAt({10, 0, 0}), Trigger(Box({1, 3, 3}, 7)));
+    const BodyId ball = Create(world, BallAt({0, 0, 0}), Sphere(0.75f, 8));
+    world.SetLinearVelocity(ball, {30, 0, 0});
+
+    TriggerLog log;
+    for (int i = 0; i < 60; ++i) {
+        log.StepAndRecord(world, 1);
+        EXPECT_TRUE(world.Contacts().empty());
+    }
+    ASSERT_EQ(log.events.size(), 2u);
+    for (const TriggerEvent& event : log.events) {
+        EXPECT_EQ(event.trigger, zone);
+        EXPECT_EQ(event.other, ball);
+        EXPECT_EQ(event.triggerShape, 7u);
+        EXPECT_EQ(event.otherShape, 8u);
+    }
+    EXPECT_TRUE(log.events[0].enter);
+    EXPECT_FALSE(log.events[1].enter);
+    EXPECT_EQ(world.LinearVelocity(ball), glm::vec3(30, 0, 0));
+}
+
+TEST(PhysicsTriggers, TriggerOnAMovingBodyTravelsWithIt) {
+    PhysicsWorld world(glm::vec3(0.0f));
+    const BodyId wall = Create(world, StaticAt({21, 0, 0}), Box({1, 5, 5}, 1));
+    // A sensing shell of radius 3 around the solid ball.
+    const ShapeDef parts[] = {Sphere(0.75f, 2), Trigger(Sphere(3.0f, 3))};
+    const BodyId ball = world.CreateBody(BallAt({0, 0, 0}), parts);
+    world.SetLinearVelocity(ball, {30, 0, 0});
+
+    TriggerLog log;
+    for (int i = 0; i < 120 && log.events.empty(); ++i) {
+        log.StepAndRecord(world, 1);
+    }
+    ASSERT_EQ(log.events.size(), 1u);
+    const TriggerEvent& event = log.events[0];
+    EXPECT_TRUE(event.enter);
+    EXPECT_EQ(event.trigger, ball);
+    EXPECT_EQ(event.triggerShape, 3u);
+    EXPECT_EQ(event.other, wall);
+    // The shell meets the wall's face (x = 20) when the ball is about 3 units short of it.
+    EXPECT_NEAR(world.Position(ball).x, 17.0f, 0.6f);
+    EXPECT_GT(world.LinearVelocity(ball).x, 0.0f);  // the solid part has not touched yet
+}
+
+TEST(PhysicsTriggers, OverlapBetweenTwoTriggersIsOneEventPerPair) {
+    PhysicsWorld world(glm::vec3(0.0f));
+    const BodyId zone = Create(world, StaticAt({5, 0, 0}), Trigger(Box({1, 1, 1}, 1)));
+    BodyId probe;
+    {
+        BodyDef def = DynamicAt({0, 0, 0});
+        def.kind = BodyKind::Kinematic;
+        probe = Create(world, def, Trigger(Sphere(0.5f, 2)));
+    }
+    TriggerLog log;
+    for (int i = 1; i <= 100; ++i) {
+        world.SetTransform(probe, {0.1f * static_cast<float>(i), 0, 0}, glm::quat(1, 0, 0, 0));
+        log.StepAndRecord(world, 1);
+    }
+    ASSERT_EQ(log.Count(true), 1);
+    ASSERT_EQ(log.Count(false), 1);
+    for (const TriggerEvent& event : log.events) {
+        const bool zoneIsTrigger = event.trigger == zone;
+        EXPECT_EQ(zoneIsTrigger ? event.other : event.trigger, probe);
+        EXPECT_EQ(zoneIsTrigger ? event.otherShape : event.triggerShape, 2u);
+    }
+}
+
+TEST(PhysicsTriggers, DestroyingEitherSideEndsTheOverlapWithoutAnExit) {
+    for (const bool destroyZone : {false, true}) {
+        SCOPED_TRACE(destroyZone ? "zone destroyed" : "ball destroyed");
+        PhysicsWorld world(glm::vec3(0.0f));
+        const BodyId zone = Create(world, StaticAt({0, 0, 0}), Trigger(Box({3, 3, 3}, 1)));
+        const BodyId ball = Create(world, BallAt({0, 0, 0}), Sphere(0.75f, 2));
+        TriggerLog log;
+        log.StepAndRecord(world, 5);
+        ASSERT_EQ(log.Count(true), 1);
+
+        world.DestroyBody(destroyZone ? zone : ball);
+        log.StepAndRecord(world, 5);
+        EXPECT_EQ(log.Count(false), 0);
+
+        // A new body in the freed slot starts with no overlaps of its own.
+        const BodyId again = destroyZone
+                                 ? Create(world, StaticAt({0, 0, 0}), Trigger(Box({3, 3, 3}, 3)))
+                                 : Create(world, BallAt({0, 0, 0}), Sphere(0.75f, 4));
+        log.StepAndRecord(world, 1);
+        ASSERT_EQ(log.Count(true), 2);
+        const TriggerEvent& event = log.events.back();
+        EXPECT_TRUE(event.trigger == again || event.other == again);
+    }
+}
+
+TEST(PhysicsTriggers, ZonesOnNonCollidingLayersStaySilent) {
+    PhysicsWorld world(glm::vec3(0.0f));
+    BodyDef zoneDef = StaticAt({10, 0, 0});
+    zoneDef.layer = 4;
+    Create(world, zoneDef, Trigger(Box({1, 3, 3}, 7)));
+    BodyDef ballDef = BallAt({0, 0, 0});
+    ballDef.layer = 9;
+    const BodyId ball = Create(world, ballDef, Sphere(0.75f, 8));
+    world.SetLayersCollide(4, 9, false);
+    world.SetLinearVelocity(ball, {30, 0, 0});
+    TriggerLog log;
+    log.StepAndRecord(world, 60);
+    EXPECT_TRUE(log.events.empty());
+}
+
+}  // namespace
