@@ -21,7 +21,8 @@ test: build-asan
 	@ctest --preset asan -j $(JOBS)
 
 levels-sheet: build-release
-	@build/release/tools/levels-sheet assets build/levels-sheet.png
+	@build/release/tools/levels-sheet/levels-sheet build/levels-sheet.png assets
+	@echo "wrote build/levels-sheet.png"
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

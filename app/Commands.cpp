@@ -123,9 +123,7 @@ int ValidateLevels(const Options& o) {
         cube.Start0(index);
         std::vector<levels::BoardObject> objects;
         for (engine::Object* obj : root->Children()) {
-            const std::string& n = obj->Name();
-            objects.push_back({n, obj->Position(), obj->EulerAngles(), obj->LocalScale(),
-                               n.substr(0, n.find(','))});
+            objects.push_back({obj->Name(), obj->Position(), obj->EulerAngles(), obj->LocalScale()});
         }
         levels::LevelReport report = levels::CheckBoard(objects, cube.LastBuild.skipped);
         if (game::MakeCube::LevelLoadFailed) {

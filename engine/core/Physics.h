@@ -54,6 +54,7 @@ struct RigidBodySettings {
     float angularDamping = 0.05f;
     bool canSleep = true;
     bool freezeRotation = false;
+    bool freezePositionY = false;  ///< stays at its height (balls in the play plane)
 };
 
 /// A rigid body: the physics world moves its object (dynamic) or follows it (kinematic).

@@ -122,6 +122,7 @@ BehaviourRegistry::BehaviourRegistry() {
         s.angularDamping = j.value("angularDamping", s.angularDamping);
         s.canSleep = j.value("canSleep", s.canSleep);
         s.freezeRotation = j.value("freezeRotation", s.freezeRotation);
+        s.freezePositionY = j.value("freezePositionY", s.freezePositionY);
     });
     AddComponentKind("MeshRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& r = o.AddComponent<MeshRenderer>();

@@ -51,6 +51,9 @@ struct BodyDef {
     bool useGravity = true;
     bool canSleep = true;
     bool freezeRotation = false;
+    /// Keeps the body at its height: a ball rolling in the play plane stays in it, whatever
+    /// small vertical push an edge contact gives it.
+    bool freezePositionY = false;
     int layer = 0;      ///< 0..kLayerCount-1
     uint64_t user = 0;  ///< the caller's object id
 };
@@ -92,7 +95,8 @@ struct QueryHit {
 /// bouncing balls stepped at 1/120 s; BulletDefaults() is the library's own configuration, kept
 /// for comparison.
 struct WorldSettings {
-    int solverIterations = 10;
+    /// Enough for stacks a few tiles high; a bounce is a single contact and needs only one.
+    int solverIterations = 4;
     float sleepLinearSpeed = 0.2f;   ///< units per second
     float sleepAngularSpeed = 0.2f;  ///< radians per second
     float sleepDelay = 0.25f;        ///< seconds an island must stay slow before it sleeps
@@ -106,6 +110,7 @@ struct WorldSettings {
 
     static WorldSettings BulletDefaults() {
         WorldSettings s;
+        s.solverIterations = 10;
         s.sleepLinearSpeed = 0.8f;
         s.sleepAngularSpeed = 1.0f;
         s.sleepDelay = 2.0f;

@@ -2,20 +2,30 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace engine::physics::detail {
 
 /// The pairs that touched in the last step, as sorted keys, and the pairs of the step being
-/// collected. Both buffers are kept between steps so that a steady state allocates nothing.
+/// collected. The buffers are kept between steps so that a steady state allocates nothing.
 class TouchSet {
   public:
-    void BeginStep() { next_.clear(); }
-    void Add(uint64_t key) { next_.push_back(key); }
+    void BeginStep() {
+        carried_.clear();
+        added_.clear();
+    }
+    /// A pair that still touches because nothing about it could change; in ascending key order.
+    void Carry(uint64_t key) { carried_.push_back(key); }
+    void Add(uint64_t key) { added_.push_back(key); }
 
-    /// Sorts what was added; after this, WasTouching() still answers for the previous step.
+    /// Merges what was carried and added; after this, WasTouching() still answers for the
+    /// previous step.
     void Seal() {
-        std::sort(next_.begin(), next_.end());
+        std::sort(added_.begin(), added_.end());
+        next_.clear();
+        std::merge(carried_.begin(), carried_.end(), added_.begin(), added_.end(),
+                   std::back_inserter(next_));
         next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
     }
     bool WasTouching(uint64_t key) const {
@@ -47,6 +57,8 @@ class TouchSet {
   private:
     std::vector<uint64_t> touching_;
     std::vector<uint64_t> next_;
+    std::vector<uint64_t> carried_;
+    std::vector<uint64_t> added_;
 };
 
 }  // namespace engine::physics::detail

@@ -155,6 +155,9 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
         rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rigid.setGravity(btVector3(0, 0, 0));
     }
+    if (def.freezePositionY) {
+        rigid.setLinearFactor(btVector3(1, 0, 1));
+    }
     if (def.freezeRotation) {
         rigid.setAngularFactor(0.0f);
     }
@@ -409,6 +412,7 @@ void WorldImpl::Step(float dt) {
     }
     // Bullet keeps the sleep delay in a global; every world sets its own before it steps.
     gDeactivationTime = settings_.sleepDelay;
+    MarkFrozenBodies();
     world_.stepSimulation(dt, 0, dt);
     SyncAwakeTriggers();
     CollectTouches();
@@ -432,10 +436,24 @@ void WorldImpl::SyncAwakeTriggers() {
     }
 }
 
+void WorldImpl::MarkFrozenBodies() {
+    for (Slot& slot : slots_) {
+        if (Body* body = slot.body.get()) {
+            body->frozen = body->kind == BodyKind::Static || !body->rigid->isActive();
+        }
+    }
+}
+
 void WorldImpl::CollectTouches() {
     solidTouches_.BeginStep();
     triggerTouches_.BeginStep();
     touching_.clear();
+    // A resting board's contacts are carried over without reading its manifolds.
+    for (const uint64_t key : solidTouches_.Touching()) {
+        if (AtSlot(SolidPairFirst(key))->frozen && AtSlot(SolidPairSecond(key))->frozen) {
+            solidTouches_.Carry(key);
+        }
+    }
     const int count = dispatcher_.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         RecordTouch(*dispatcher_.getManifoldByIndexInternal(i));
@@ -457,7 +475,7 @@ void WorldImpl::RecordTouch(const btPersistentManifold& manifold) {
         CollectTriggerOverlaps(manifold);
         return;
     }
-    if (!HasPointWithin(manifold, kTouchDistance)) {
+    if ((a->owner->frozen && b->owner->frozen) || !HasPointWithin(manifold, kTouchDistance)) {
         return;
     }
     const uint64_t key = SolidPairKey(a->owner->index, b->owner->index);

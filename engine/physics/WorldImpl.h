@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/ShapeBuilder.h"
 #include "engine/physics/TouchSet.h"
@@ -52,6 +53,9 @@ struct Body {
     int layer = 0;
     uint64_t user = 0;
     bool canSleep = true;
+    /// Static, or asleep when the current step began: Bullet's narrowphase skips pairs of two
+    /// frozen bodies, so their touching state carries over unchanged.
+    bool frozen = false;
     glm::vec3 scale{1.0f};
     std::vector<ShapeDef> shapes;
     std::vector<uint32_t> solidIndices;  ///< compound child i is shapes[solidIndices[i]]
@@ -168,6 +172,7 @@ class WorldImpl {
     void BuildTriggers(Body& body);
     void SyncAwakeTriggers();
     void RecordTouch(const btPersistentManifold& manifold);
+    void MarkFrozenBodies();
     void CollectTouches();
     void CollectTriggerOverlaps(const btPersistentManifold& manifold);
     void ReportNewContacts();
@@ -183,7 +188,7 @@ class WorldImpl {
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+    DynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;

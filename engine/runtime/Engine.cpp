@@ -66,6 +66,9 @@ Camera* Engine::MainCamera() const {
 }
 
 void Engine::Frame(float dt) {
+    // Removals asked for between frames (by tests, tools, the platform layer) belong to the
+    // frame that has ended: the next one must not simulate those objects any more.
+    world_.FlushRemovals(time_.time);
     time_.deltaTime = std::clamp(dt, 0.0f, time_.maxDeltaTime);
     time_.time += time_.deltaTime;
     ++time_.frameCount;

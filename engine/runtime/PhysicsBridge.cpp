@@ -181,6 +181,7 @@ void PhysicsBridge::Build(Object& owner) {
         def.useGravity = st.useGravity;
         def.canSleep = st.canSleep;
         def.freezeRotation = st.freezeRotation;
+        def.freezePositionY = st.freezePositionY;
     } else {
         def.kind = physics::BodyKind::Static;
         def.mass = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <ostream>
 #include <string>
 
 #include "tests/physics/PhysicsFixtures.h"
@@ -32,6 +33,10 @@ struct FlightCase {
     const char* name;
     glm::vec3 direction;
 };
+
+void PrintTo(const FlightCase& flight, std::ostream* out) {
+    *out << flight.name;
+}
 
 class PhysicsBallContainment : public testing::TestWithParam<FlightCase> {};
 

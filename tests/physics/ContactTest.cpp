@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ struct ChildCase {
     uint64_t expectedShape;
 };
 
+void PrintTo(const ChildCase& child, std::ostream* out) {
+    *out << child.name;
+}
+
 class PhysicsCompoundContacts : public testing::TestWithParam<ChildCase> {};
 
 TEST_P(PhysicsCompoundContacts, PointsNameTheCompoundChildThatWasHit) {
@@ -136,6 +141,35 @@ TEST(PhysicsContacts, RestingBoxLandsWithOneEventAndStaysQuiet) {
     }
     EXPECT_EQ(events, 1);
     EXPECT_NEAR(world.Position(box).y, 1.0f, 0.02f);
+}
+
+// A pair that kept touching while asleep is no new touch when it wakes, however it is woken.
+TEST(PhysicsContacts, WakingARestingPairReportsNothingNew) {
+    PhysicsWorld world;
+    const BodyId floor = Create(world, StaticAt({0, -1, 0}), Box({10, 1, 10}, 1));
+    const BodyId box = Create(world, DynamicAt({0, 1.0f, 0}, 10), Box({1.5f, 1, 2}, 2));
+    const BodyId top = Create(world, DynamicAt({0, 3.0f, 0}, 10), Box({1.5f, 1, 2}, 3));
+    StepFor(world, 1.0f);
+    ASSERT_TRUE(world.IsSleeping(box));
+    ASSERT_TRUE(world.IsSleeping(top));
+
+    const auto quietFor = [&world](int steps) {
+        int events = 0;
+        for (int i = 0; i < steps; ++i) {
+            world.Step(kStep);
+            events += static_cast<int>(world.Contacts().size());
+        }
+        return events;
+    };
+    world.WakeUp(top);  // wakes the whole stack as one island
+    EXPECT_EQ(quietFor(60), 0);
+    world.SetLayer(floor, 2);  // re-inserts the floor's pairs
+    EXPECT_EQ(quietFor(60), 0);
+    world.SetLayersCollide(0, 2, false);  // now the stack falls through the floor...
+    EXPECT_EQ(quietFor(10), 0);
+    EXPECT_LT(world.Position(box).y, 1.0f);
+    world.SetLayersCollide(0, 2, true);  // ...and meets it again: a new touch
+    EXPECT_GE(quietFor(10), 1);
 }
 
 TEST(PhysicsContacts, DynamicPairExchangesMomentum) {

@@ -121,6 +121,18 @@ TEST(PhysicsTriggers, DestroyingEitherSideEndsTheOverlapWithoutAnExit) {
     }
 }
 
+TEST(PhysicsTriggers, BodyOfTriggersOnlyFallsAndSensesWithoutLanding) {
+    PhysicsWorld world;
+    const BodyId floor = Create(world, StaticAt({0, -1, 0}), Box({10, 1, 10}, 1));
+    const BodyId item = Create(world, DynamicAt({0, 2, 0}), Trigger(Sphere(0.5f, 2)));
+    TriggerLog log;
+    log.StepAndRecord(world, 120);
+    ASSERT_GE(log.Count(true), 1);
+    EXPECT_EQ(log.events[0].trigger, item);
+    EXPECT_EQ(log.events[0].other, floor);
+    EXPECT_LT(world.Position(item).y, -2.0f);  // nothing solid held it up
+}
+
 TEST(PhysicsTriggers, ZonesOnNonCollidingLayersStaySilent) {
     PhysicsWorld world(glm::vec3(0.0f));
     BodyDef zoneDef = StaticAt({10, 0, 0});

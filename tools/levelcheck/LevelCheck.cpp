@@ -41,7 +41,9 @@ Kind KindOf(const std::string& name) {
     }
 }
 
-bool IsTile(Kind kind) { return kind == Kind::CountingTile || kind == Kind::RemovableTile; }
+bool IsTile(Kind kind) {
+    return kind == Kind::CountingTile || kind == Kind::RemovableTile;
+}
 
 struct Box {
     glm::vec3 min{}, max{};
@@ -71,7 +73,7 @@ float GapAlong(const Box& a, const Box& b, int axis) {
 
 /// Collects the faults of one kind, naming the first few objects and counting the rest.
 class FaultList {
-public:
+  public:
     explicit FaultList(std::string what) : what_(std::move(what)) {}
     void Add(const std::string& detail) {
         if (details_.size() < kNamesPerFault) {
@@ -88,7 +90,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string what_;
     std::vector<std::string> details_;
     size_t count_ = 0;
@@ -96,7 +98,7 @@ private:
 
 /// Where the ball's centre can get to from the paddle, on a grid over the field.
 class ReachMap {
-public:
+  public:
     explicit ReachMap(const std::vector<Box>& blocks)
         : nx_(static_cast<int>(std::ceil((kWallRight - kWallLeft) / kReachCell))),
           nz_(static_cast<int>(std::ceil((kWallTop - kFieldBack) / kReachCell))),
@@ -127,19 +129,22 @@ public:
         return false;
     }
 
-private:
+  private:
     static constexpr char kFree = 0, kBlocked = 1, kReached = 2;
 
     int CellX(float x) const { return static_cast<int>(std::floor((x - kWallLeft) / kReachCell)); }
     int CellZ(float z) const { return static_cast<int>(std::floor((z - kFieldBack) / kReachCell)); }
     float CentreX(int ix) const { return kWallLeft + (static_cast<float>(ix) + 0.5f) * kReachCell; }
-    float CentreZ(int iz) const { return kFieldBack + (static_cast<float>(iz) + 0.5f) * kReachCell; }
+    float CentreZ(int iz) const {
+        return kFieldBack + (static_cast<float>(iz) + 0.5f) * kReachCell;
+    }
     char& At(int ix, int iz) { return cells_[static_cast<size_t>(iz * nx_ + ix)]; }
     char At(int ix, int iz) const { return cells_[static_cast<size_t>(iz * nx_ + ix)]; }
 
     void MarkWalls() {
         MarkBlocked(kWallLeft - 1.0f, kWallLeft + kBallRadius, kFieldBack - 1.0f, kWallTop + 1.0f);
-        MarkBlocked(kWallRight - kBallRadius, kWallRight + 1.0f, kFieldBack - 1.0f, kWallTop + 1.0f);
+        MarkBlocked(kWallRight - kBallRadius, kWallRight + 1.0f, kFieldBack - 1.0f,
+                    kWallTop + 1.0f);
         MarkBlocked(kWallLeft - 1.0f, kWallRight + 1.0f, kWallTop - kBallRadius, kWallTop + 1.0f);
     }
 
@@ -179,7 +184,7 @@ private:
 };
 
 class BoardChecker {
-public:
+  public:
     BoardChecker(const std::vector<BoardObject>& objects) : objects_(objects) {
         for (const BoardObject& object : objects) {
             boxes_.push_back(BoxOf(object));
@@ -191,16 +196,16 @@ public:
         LevelReport report;
         report.skipped = skippedRecords;
         Count(report);
-        FaultList kinds("unknown kind"), rotations("rotation not 0"),
-            outside("outside the field"), paddle("in the paddle area (Z < 28)"),
+        FaultList kinds("unknown kind"), rotations("rotation not 0"), outside("outside the field"),
+            paddle("in the paddle area (Z < 28)"),
             tileArea("centre outside the tile area (X 74..126, Z 30..95)"), overlaps("overlap"),
             unsupported("unsupported"), walledIn("walled in by blocks");
         CheckEach(kinds, rotations, outside, paddle, tileArea);
         CheckOverlaps(overlaps);
         CheckSupport(unsupported);
         CheckReach(walledIn);
-        for (const FaultList* list :
-             {&kinds, &rotations, &outside, &paddle, &tileArea, &overlaps, &unsupported, &walledIn}) {
+        for (const FaultList* list : {&kinds, &rotations, &outside, &paddle, &tileArea, &overlaps,
+                                      &unsupported, &walledIn}) {
             list->AppendTo(report.faults);
         }
         if (skippedRecords > 0) {
@@ -212,7 +217,7 @@ public:
         return report;
     }
 
-private:
+  private:
     void Count(LevelReport& report) const {
         for (size_t i = 0; i < objects_.size(); ++i) {
             report.tilesS += kinds_[i] == Kind::CountingTile ? 1 : 0;
@@ -241,8 +246,7 @@ private:
                 }
             }
             if (box.min.x < kWallLeft - kEps || box.max.x > kWallRight + kEps ||
-                box.max.z > kWallTop + kEps || box.min.z < kFieldBack - kEps ||
-                box.min.y < -kEps) {
+                box.max.z > kWallTop + kEps || box.min.z < kFieldBack - kEps || box.min.y < -kEps) {
                 outside.Add(object.name);
             } else if (box.min.z < kPaddleZoneEnd - kEps) {
                 paddle.Add(object.name);
@@ -285,14 +289,14 @@ private:
                     GapAlong(box, below, 0) > -kEps || GapAlong(box, below, 2) > -kEps) {
                     continue;
                 }
-                hull = any ? Box{glm::min(hull.min, below.min), glm::max(hull.max, below.max)}
-                           : below;
+                hull =
+                    any ? Box{glm::min(hull.min, below.min), glm::max(hull.max, below.max)} : below;
                 any = true;
             }
             const glm::vec2 c = box.CentreXZ();
-            const bool inside = any && c.x > hull.min.x + kSupportMargin &&
-                                c.x < hull.max.x - kSupportMargin &&
-                                c.y > hull.min.z + kSupportMargin && c.y < hull.max.z - kSupportMargin;
+            const bool inside =
+                any && c.x > hull.min.x + kSupportMargin && c.x < hull.max.x - kSupportMargin &&
+                c.y > hull.min.z + kSupportMargin && c.y < hull.max.z - kSupportMargin;
             if (!inside) {
                 unsupported.Add(objects_[i].name);
             }
@@ -331,10 +335,9 @@ std::string FormatReportLine(int index, const std::string& name, const LevelRepo
     char head[160];
     std::snprintf(head, sizeof head,
                   "%3d %-11s S %3d  C %2d  B %2d  layers %d  X %6.2f..%6.2f  Z %6.2f..%6.2f  ",
-                  index, name.c_str(), report.tilesS, report.tilesC, report.blocksB,
-                  report.layers, static_cast<double>(report.boxMin.x),
-                  static_cast<double>(report.boxMax.x), static_cast<double>(report.boxMin.z),
-                  static_cast<double>(report.boxMax.z));
+                  index, name.c_str(), report.tilesS, report.tilesC, report.blocksB, report.layers,
+                  static_cast<double>(report.boxMin.x), static_cast<double>(report.boxMax.x),
+                  static_cast<double>(report.boxMin.z), static_cast<double>(report.boxMax.z));
     std::string line = head;
     if (report.faults.empty()) {
         return line + "ok";

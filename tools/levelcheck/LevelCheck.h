@@ -13,7 +13,6 @@ struct BoardObject {
     glm::vec3 position{};
     glm::vec3 euler{};
     glm::vec3 scale{100.0f};
-    std::string type;  // the record's type code ("S01"); empty when taken from a built scene
 };
 
 struct LevelReport {

@@ -26,7 +26,6 @@ ParsedLayout ParseLayoutText(std::string_view text) {
         if (status == RecordStatus::Ok) {
             BoardObject object;
             object.name = LayoutText::BuiltName(record.type, record.face, record.nameNumber);
-            object.type = std::string(record.type);
             object.position = record.position;
             object.euler = record.rotation;
             object.scale = record.scale;
@@ -53,8 +52,10 @@ std::optional<ParsedLayout> ReadLayoutFile(const std::filesystem::path& path) {
 int CountMissingTemplates(const ParsedLayout& layout, const std::filesystem::path& assetRoot) {
     int missing = 0;
     for (const BoardObject& object : layout.objects) {
-        // The builder looks templates up as "Fbx/<type>"; the asset store keeps them as JSON.
-        missing += std::filesystem::exists(assetRoot / "Fbx" / (object.type + ".json")) ? 0 : 1;
+        // The builder looks templates up as "Fbx/<type>", the type being the name up to its
+        // first comma; the asset store keeps them as JSON.
+        const std::string type = object.name.substr(0, object.name.find(','));
+        missing += std::filesystem::exists(assetRoot / "Fbx" / (type + ".json")) ? 0 : 1;
     }
     return missing;
 }

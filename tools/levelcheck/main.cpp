@@ -26,8 +26,8 @@ levels::LevelReport CheckFile(const fs::path& templateRoot, const fs::path& path
         missing.faults.push_back("cannot read " + path.string());
         return missing;
     }
-    return levels::CheckBoard(layout->objects,
-                              layout->skipped + levels::CountMissingTemplates(*layout, templateRoot));
+    return levels::CheckBoard(
+        layout->objects, layout->skipped + levels::CountMissingTemplates(*layout, templateRoot));
 }
 
 /// Level files under LevelTab that the table never names.
@@ -64,7 +64,8 @@ void PrintSummary(const std::map<std::string, int>& tilesByLevel) {
         }
         std::sort(counts.begin(), counts.end());
         const size_t n = counts.size();
-        const double median = n % 2 == 1 ? counts[n / 2] : (counts[n / 2 - 1] + counts[n / 2]) / 2.0;
+        const double median =
+            n % 2 == 1 ? counts[n / 2] : (counts[n / 2 - 1] + counts[n / 2]) / 2.0;
         std::printf("group %s: %zu levels, S tiles min %d, median %g, max %d\n",
                     std::string(levels::GroupCode(group)).c_str(), n, counts.front(), median,
                     counts.back());
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         }
         tilesByLevel[name] = report.tilesS;
         faulty += report.faults.empty() ? 0 : 1;
-        std::printf("%s\n", levels::FormatReportLine(static_cast<int>(index), name, report).c_str());
+        std::printf("%s\n",
+                    levels::FormatReportLine(static_cast<int>(index), name, report).c_str());
     }
     const auto strays = StrayFiles(assetRoot);
     for (const std::string& stray : strays) {

@@ -36,7 +36,7 @@ std::string Where(const Piece& piece) {
 using Spot = std::pair<int, int>;  // (hx, hz)
 
 class ArtReader {
-public:
+  public:
     ArtReader(const Design& design, const LayerSpec& layer) : design_(design), layer_(layer) {}
 
     std::vector<Piece> Read() {
@@ -48,7 +48,7 @@ public:
         return std::move(pieces_);
     }
 
-private:
+  private:
     char At(size_t r, size_t c) const {
         return r < layer_.art.size() && c < layer_.art[r].size() ? layer_.art[r][c] : '.';
     }
@@ -76,7 +76,7 @@ private:
     Piece Tile(char glyph, size_t r, size_t c) const {
         Piece piece;
         piece.kind = KindOfGlyph(glyph) == GlyphKind::RemovableTile ? PieceKind::RemovableTile
-                                                                      : PieceKind::CountingTile;
+                                                                    : PieceKind::CountingTile;
         piece.glyph = glyph;
         piece.layer = layer_.index;
         piece.hx = Hx(c);
@@ -285,8 +285,8 @@ PlacedObject Place(const Design& design, const Piece& piece, const Bounds& b) {
     object.scaleX = 100 * piece.cellsX;
     object.scaleZ = 100 * piece.cellsZ;
     const TileSpot spot{piece.layer, dx, dz, (piece.hx - b.minX) / 2, (piece.hz - b.minZ) / 2};
-    object.face = piece.kind == PieceKind::Block ? kBlockFace
-                                                 : FaceOf(design.faces, piece.glyph, spot);
+    object.face =
+        piece.kind == PieceKind::Block ? kBlockFace : FaceOf(design.faces, piece.glyph, spot);
     if (piece.kind == PieceKind::Block) {
         const int halfX = kHalfTileX * piece.cellsX, halfZ = kHalfTileZ * piece.cellsZ;
         if (object.x - halfX < kWallLeft || object.x + halfX > kWallRight ||

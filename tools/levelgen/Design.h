@@ -82,7 +82,7 @@ struct Design {
 
 /// A design that cannot be built, with the file and line to fix.
 class DesignError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

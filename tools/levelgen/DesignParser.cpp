@@ -27,7 +27,7 @@ std::string_view TrimRight(std::string_view s) {
 
 /// Keeps the file and line of the text being read so every error points at it.
 class Reader {
-public:
+  public:
     Reader(std::string_view text, std::string fileName) : text_(text), file_(std::move(fileName)) {}
 
     std::vector<Design> ReadAll() {
@@ -45,7 +45,7 @@ public:
         return designs;
     }
 
-private:
+  private:
     bool NextLine(std::string_view& line) {
         if (pos_ >= text_.size()) {
             return false;
@@ -137,8 +137,8 @@ private:
 
     Symmetry ReadSymmetry(const std::vector<std::string>& words) const {
         static const std::map<std::string, Symmetry> kNames = {
-            {"none", Symmetry::None},         {"mirror-x", Symmetry::MirrorX},
-            {"mirror-z", Symmetry::MirrorZ},  {"mirror-xz", Symmetry::MirrorXZ},
+            {"none", Symmetry::None},        {"mirror-x", Symmetry::MirrorX},
+            {"mirror-z", Symmetry::MirrorZ}, {"mirror-xz", Symmetry::MirrorXZ},
             {"turn", Symmetry::Turn},
         };
         if (words.size() != 2 || !kNames.contains(words[1])) {
@@ -168,14 +168,10 @@ private:
 
     void ReadPattern(std::string_view word, FaceScheme& scheme) const {
         static const std::map<std::string, BandPattern, std::less<>> kNames = {
-            {"rows", BandPattern::Rows},
-            {"columns", BandPattern::Columns},
-            {"rows-out", BandPattern::RowsOut},
-            {"columns-out", BandPattern::ColumnsOut},
-            {"rings", BandPattern::Rings},
-            {"diamond", BandPattern::Diamond},
-            {"layers", BandPattern::Layers},
-            {"checker", BandPattern::Checker},
+            {"rows", BandPattern::Rows},         {"columns", BandPattern::Columns},
+            {"rows-out", BandPattern::RowsOut},  {"columns-out", BandPattern::ColumnsOut},
+            {"rings", BandPattern::Rings},       {"diamond", BandPattern::Diamond},
+            {"layers", BandPattern::Layers},     {"checker", BandPattern::Checker},
             {"diagonal", BandPattern::Diagonal},
         };
         const size_t slash = word.find('/');
@@ -212,8 +208,10 @@ private:
 
     void ReadNumbers(std::string_view word, FaceScheme& scheme) const {
         static const std::map<std::string, NumberRule, std::less<>> kNames = {
-            {"mirror", NumberRule::Mirror}, {"run", NumberRule::Run},
-            {"band", NumberRule::Band},     {"rows", NumberRule::Rows},
+            {"mirror", NumberRule::Mirror},
+            {"run", NumberRule::Run},
+            {"band", NumberRule::Band},
+            {"rows", NumberRule::Rows},
         };
         if (word.starts_with("fixed=")) {
             scheme.numbers = NumberRule::Fixed;

@@ -7,8 +7,8 @@
 namespace levels {
 namespace {
 
-constexpr int kWarm = 42;          // faces 42..83 repeat 0..41 in gold
-constexpr int kJadeFirst = 84;     // faces 84..90 repeat winds and dragons in jade
+constexpr int kWarm = 42;       // faces 42..83 repeat 0..41 in gold
+constexpr int kJadeFirst = 84;  // faces 84..90 repeat winds and dragons in jade
 constexpr int kJadeCount = 7;
 constexpr int kEast = 27, kSouth = 28, kWest = 29, kNorth = 30;
 constexpr int kRedDragon = 31;
@@ -26,7 +26,9 @@ int SuitBase(Suit suit) {
     return 0;
 }
 
-int CellsOut(int quarterPitches) { return std::abs(quarterPitches) / 4; }
+int CellsOut(int quarterPitches) {
+    return std::abs(quarterPitches) / 4;
+}
 
 int BandOf(const FaceScheme& scheme, const TileSpot& spot) {
     const int size = scheme.bandSize;
@@ -105,7 +107,9 @@ int WindFace(const TileSpot& spot) {
     return spot.dx < 0 ? kWest : kEast;
 }
 
-int QuadrantOf(const TileSpot& spot) { return (spot.dx < 0 ? 1 : 0) + (spot.dz < 0 ? 2 : 0); }
+int QuadrantOf(const TileSpot& spot) {
+    return (spot.dx < 0 ? 1 : 0) + (spot.dz < 0 ? 2 : 0);
+}
 
 /// Faces before the scheme's warm tint; explicit gold glyphs are already tinted.
 int BaseFace(const FaceScheme& scheme, char glyph, const TileSpot& spot) {

@@ -50,12 +50,12 @@ std::map<std::string, const Design*> IndexByName(const std::vector<Design>& desi
     const auto names = DistinctLevelNames();
     for (const Design& design : designs) {
         if (std::find(names.begin(), names.end(), design.name) == names.end()) {
-            throw DesignError(design.file + ":" + std::to_string(design.line) + ": " +
-                              design.name + " is not in the level table");
+            throw DesignError(design.file + ":" + std::to_string(design.line) + ": " + design.name +
+                              " is not in the level table");
         }
         if (!byName.emplace(design.name, &design).second) {
-            throw DesignError(design.file + ":" + std::to_string(design.line) + ": " +
-                              design.name + " is designed twice");
+            throw DesignError(design.file + ":" + std::to_string(design.line) + ": " + design.name +
+                              " is designed twice");
         }
     }
     return byName;
@@ -102,7 +102,8 @@ std::vector<GeneratedLevel> GenerateLevels(const std::vector<Design>& designs, b
     return levels;
 }
 
-void WriteLevels(const std::vector<GeneratedLevel>& levels, const std::filesystem::path& assetRoot) {
+void WriteLevels(const std::vector<GeneratedLevel>& levels,
+                 const std::filesystem::path& assetRoot) {
     for (const GeneratedLevel& level : levels) {
         const auto path = assetRoot / level.relativePath;
         std::filesystem::create_directories(path.parent_path());

@@ -62,7 +62,9 @@ std::string_view LevelNameAt(size_t index) {
                                                         : std::string_view{};
 }
 
-size_t LevelTableSize() { return game::TableName::NameLevelbuf.size(); }
+size_t LevelTableSize() {
+    return game::TableName::NameLevelbuf.size();
+}
 
 std::vector<std::string> DistinctLevelNames() {
     std::vector<std::string> names;

@@ -10,8 +10,8 @@ namespace levels {
 
 enum class LevelGroup { Easy, Medium, Hard, Special };
 
-inline constexpr LevelGroup kAllGroups[] = {LevelGroup::Easy, LevelGroup::Medium,
-                                            LevelGroup::Hard, LevelGroup::Special};
+inline constexpr LevelGroup kAllGroups[] = {LevelGroup::Easy, LevelGroup::Medium, LevelGroup::Hard,
+                                            LevelGroup::Special};
 
 /// The group of a level name: the two letters after the first underscore ("me", "mm", "mh",
 /// "sp"). Nothing for an empty or malformed name.

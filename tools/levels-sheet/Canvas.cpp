@@ -10,7 +10,9 @@
 namespace levels {
 namespace {
 
-int PixelFrom(double edge) { return static_cast<int>(std::ceil(edge - 0.5)); }
+int PixelFrom(double edge) {
+    return static_cast<int>(std::ceil(edge - 0.5));
+}
 
 }  // namespace
 
@@ -54,8 +56,8 @@ void Canvas::Blend(int x, int y, Rgb colour, std::uint8_t coverage) {
 }
 
 bool Canvas::SavePng(const std::filesystem::path& path) const {
-    return stbi_write_png(path.string().c_str(), width_, height_, 3, pixels_.data(),
-                          width_ * 3) != 0;
+    return stbi_write_png(path.string().c_str(), width_, height_, 3, pixels_.data(), width_ * 3) !=
+           0;
 }
 
 }  // namespace levels

@@ -13,7 +13,7 @@ struct Rgb {
 
 /// An RGB picture drawn in software, saved as PNG.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height, Rgb background);
 
     int Width() const { return width_; }
@@ -28,7 +28,7 @@ public:
 
     bool SavePng(const std::filesystem::path& path) const;
 
-private:
+  private:
     int width_, height_;
     std::vector<std::uint8_t> pixels_;
 };

@@ -50,8 +50,8 @@ void TextPainter::Draw(Canvas& canvas, double x, double y, std::string_view text
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&font_->info, codepoint, &advance, &bearing);
         int width = 0, height = 0, offsetX = 0, offsetY = 0;
-        const Bitmap glyph(stbtt_GetCodepointBitmap(&font_->info, scale_, scale_, codepoint,
-                                                    &width, &height, &offsetX, &offsetY));
+        const Bitmap glyph(stbtt_GetCodepointBitmap(&font_->info, scale_, scale_, codepoint, &width,
+                                                    &height, &offsetX, &offsetY));
         const int left = static_cast<int>(std::lround(penX)) + offsetX;
         const int top = static_cast<int>(std::lround(y)) + offsetY;
         for (int row = 0; row < height && glyph; ++row) {

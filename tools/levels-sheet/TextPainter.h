@@ -11,7 +11,7 @@ namespace levels {
 
 /// Draws labels with a TrueType font.
 class TextPainter {
-public:
+  public:
     /// Check Loaded() after construction: the font file may be missing or broken.
     TextPainter(const std::filesystem::path& fontFile, float pixelHeight);
     ~TextPainter();
@@ -23,7 +23,7 @@ public:
     /// Draws `text` with its baseline at y, starting at x.
     void Draw(Canvas& canvas, double x, double y, std::string_view text, Rgb colour) const;
 
-private:
+  private:
     struct Font;
     std::vector<unsigned char> fontData_;
     std::unique_ptr<Font> font_;

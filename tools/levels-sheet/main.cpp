@@ -1,5 +1,6 @@
-// levels-sheet <assetRoot> <out.png>: a top-down drawing of every level layout in the order a
-// player first meets them, to judge the designs side by side.
+// levels-sheet <out.png> [assetRoot]: a top-down drawing of every level layout in the order a
+// player first meets them, to judge the designs side by side. The asset root defaults to the
+// source tree's assets folder.
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +39,10 @@ constexpr Rgb kSheetColour{28, 32, 38}, kFloorColour{46, 78, 62}, kPaddleAreaCol
     kOutlineColour{40, 34, 28};
 
 // Lighter with every layer, so stacks read at a glance.
-constexpr Rgb kCountingByLayer[] = {{176, 166, 140}, {206, 196, 168}, {232, 224, 200}, {252, 248, 236}};
-constexpr Rgb kRemovableByLayer[] = {{70, 150, 120}, {100, 182, 150}, {140, 210, 180}, {180, 235, 210}};
+constexpr Rgb kCountingByLayer[] = {
+    {176, 166, 140}, {206, 196, 168}, {232, 224, 200}, {252, 248, 236}};
+constexpr Rgb kRemovableByLayer[] = {
+    {70, 150, 120}, {100, 182, 150}, {140, 210, 180}, {180, 235, 210}};
 constexpr Rgb kBlockColour{120, 70, 62};
 
 constexpr Rgb kGold{235, 195, 60};
@@ -113,8 +116,8 @@ void DrawObject(Canvas& canvas, const Cell& cell, const levels::BoardObject& obj
 }
 
 /// Draws one level; false when its file cannot be read.
-bool DrawLevel(Canvas& canvas, const Cell& cell, const fs::path& assetRoot,
-               const std::string& name, const levels::TextPainter& text) {
+bool DrawLevel(Canvas& canvas, const Cell& cell, const fs::path& assetRoot, const std::string& name,
+               const levels::TextPainter& text) {
     DrawField(canvas, cell);
     const double labelY = cell.top + kMargin + kViewHeight + kLabelHeight - 4;
     const auto layout = levels::ReadLayoutFile(assetRoot / levels::LevelFilePath(name));
@@ -123,9 +126,8 @@ bool DrawLevel(Canvas& canvas, const Cell& cell, const fs::path& assetRoot,
         return false;
     }
     auto objects = layout->objects;
-    std::stable_sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
-        return a.position.y < b.position.y;
-    });
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto& a, const auto& b) { return a.position.y < b.position.y; });
     int counting = 0;
     for (const auto& object : objects) {
         DrawObject(canvas, cell, object);
@@ -139,11 +141,12 @@ bool DrawLevel(Canvas& canvas, const Cell& cell, const fs::path& assetRoot,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: levels-sheet <assetRoot> <out.png>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: levels-sheet <out.png> [assetRoot]\n");
         return 2;
     }
-    const fs::path assetRoot = argv[1];
+    const fs::path outFile = argv[1];
+    const fs::path assetRoot = argc == 3 ? argv[2] : TB_DEFAULT_ASSET_DIR;
     const auto names = levels::DistinctLevelNames();
     const int rows = (static_cast<int>(names.size()) + kColumns - 1) / kColumns;
     Canvas canvas(kColumns * kCellWidth, kHeaderHeight + rows * kCellHeight, kSheetColour);
@@ -158,14 +161,16 @@ int main(int argc, char** argv) {
                kLabelColour);
     int missing = 0;
     for (size_t i = 0; i < names.size(); ++i) {
-        const Cell cell{static_cast<double>(static_cast<int>(i) % kColumns * kCellWidth),
-                        static_cast<double>(kHeaderHeight + static_cast<int>(i) / kColumns * kCellHeight)};
+        const Cell cell{
+            static_cast<double>(static_cast<int>(i) % kColumns * kCellWidth),
+            static_cast<double>(kHeaderHeight + static_cast<int>(i) / kColumns * kCellHeight)};
         missing += DrawLevel(canvas, cell, assetRoot, names[i], label) ? 0 : 1;
     }
-    if (!canvas.SavePng(argv[2])) {
-        std::fprintf(stderr, "levels-sheet: cannot write %s\n", argv[2]);
+    if (!canvas.SavePng(outFile)) {
+        std::fprintf(stderr, "levels-sheet: cannot write %s\n", outFile.string().c_str());
         return 1;
     }
-    std::printf("levels-sheet: %zu levels drawn to %s\n", names.size() - missing, argv[2]);
+    std::printf("levels-sheet: %zu levels drawn to %s\n", names.size() - missing,
+                outFile.string().c_str());
     return missing == 0 ? 0 : 1;
 }
