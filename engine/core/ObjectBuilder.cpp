@@ -113,6 +113,27 @@ Object* ObjectBuilder::Instantiate(std::string_view templatePath, const Vec3& po
     return InstantiateDefinition(*def, position, rotation, parent);
 }
 
+void ObjectBuilder::BuildSceneObjects(const Json& scene, LoadContext& ctx, int depth) {
+    auto objects = scene.find("objects");
+    if (objects == scene.end() || !objects->is_array()) {
+        return;
+    }
+    for (const Json& def : *objects) {
+        auto include = def.find("include");
+        if (include == def.end() || !include->is_string()) {
+            Build(def, nullptr, ctx, 0);
+            continue;
+        }
+        // A part of a scene kept in its own file; its objects are scene objects like the rest.
+        const Json* part = resources_.GetJson(include->get<std::string>());
+        if (part == nullptr || depth >= kMaxTemplateDepth) {
+            log_.Error("missing scene part " + include->get<std::string>());
+            continue;
+        }
+        BuildSceneObjects(*part, ctx, depth + 1);
+    }
+}
+
 bool ObjectBuilder::LoadScene(std::string_view name) {
     const Json* scene = resources_.GetJson("Scenes/" + std::string(name));
     if (scene == nullptr) {
@@ -121,11 +142,7 @@ bool ObjectBuilder::LoadScene(std::string_view name) {
     }
     world_.BeginInstantiate();
     LoadContext ctx{world_, resources_, registry_, nullptr, {}};
-    if (auto objects = scene->find("objects"); objects != scene->end() && objects->is_array()) {
-        for (const Json& def : *objects) {
-            Build(def, nullptr, ctx, 0);
-        }
-    }
+    BuildSceneObjects(*scene, ctx, 0);
     for (auto& f : ctx.deferred) f();
     world_.EndInstantiate();
     return true;

@@ -27,7 +27,8 @@ public:
     /// Builds one object definition (and its subtree) as a template copy.
     Object* InstantiateDefinition(const Json& definition, const Vec3& position, const Quat& rotation,
                                   Object* parent = nullptr);
-    /// Builds every object of "Scenes/<name>". False when the scene does not exist.
+    /// Builds every object of "Scenes/<name>". False when the scene does not exist. An entry
+    /// { "include": "<path>" } in a scene's object list builds the objects of that file there.
     bool LoadScene(std::string_view name);
 
     /// Whether a template exists (without logging).
@@ -35,6 +36,7 @@ public:
 
 private:
     Object* Build(const Json& def, Object* parent, LoadContext& ctx, int depth);
+    void BuildSceneObjects(const Json& scene, LoadContext& ctx, int depth);
     void AddComponents(Object& o, const Json& list, LoadContext& ctx);
 
     World& world_;

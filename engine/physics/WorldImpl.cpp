@@ -147,6 +147,9 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     btRigidBody& rigid = *body->rigid;
     rigid.setUserPointer(&body->tag);
     rigid.setContactProcessingThreshold(kTouchDistance);
+    // Continuous collision detection stays off: its predictive contacts carry no restitution and
+    // slow a bouncing ball. The small fixed step is what keeps fast balls out of walls.
+    rigid.setCcdMotionThreshold(0.0f);
     if (!body->HasSolid()) {
         rigid.setCollisionFlags(rigid.getCollisionFlags() |
                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);

@@ -172,6 +172,24 @@ TEST(PhysicsBodyMotion, ForceWakesASleepingBodyAndIsIgnoredByKinematicOnes) {
     EXPECT_EQ(world.Position(box), where);
 }
 
+TEST(PhysicsBodyMotion, FrozenHeightHoldsAgainstGravityAndContacts) {
+    PhysicsWorld world;
+    BodyDef def = BallAt({0, 3, 0});
+    def.useGravity = true;
+    def.freezePositionY = true;
+    const BodyId ball = Create(world, def, Sphere(0.75f));
+    // A ramp-like block it glances off at an angle must not lift it either.
+    const glm::quat tilt = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+    BodyDef rampDef = StaticAt({6, 3, 0});
+    rampDef.rotation = tilt;
+    Create(world, rampDef, Box({1, 3, 3}));
+    world.SetLinearVelocity(ball, {20, 0, 0});
+    StepFor(world, 1.0f);
+    EXPECT_FLOAT_EQ(world.Position(ball).y, 3.0f);
+    EXPECT_EQ(world.LinearVelocity(ball).y, 0.0f);
+    EXPECT_LT(world.LinearVelocity(ball).x, 0.0f);  // it did bounce back
+}
+
 TEST(PhysicsBodyMotion, ScaleStretchesShapesAndOffsets) {
     PhysicsWorld world = WeightlessWorld();
     BodyDef def = StaticAt({0, 0, 0});
