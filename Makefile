@@ -25,7 +25,7 @@ levels-sheet: build-release
 	@echo "wrote build/levels-sheet.png"
 
 bench: build-release
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $$(find build/release/bench -type f -executable -name "*bench*" | sort); do echo "== $$b"; $$b; done
 
 # The layout reader under libFuzzer for 60 seconds; needs clang with its sanitizer runtime.
 fuzz: deps

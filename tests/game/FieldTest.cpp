@@ -105,14 +105,15 @@ TEST_P(Field, ABallNeverLeavesTheEmptyField) {
     EXPECT_NEAR(watch.maxSpeed, kBallSpeed, 0.3f);
 }
 
-// The level with the longest layout text: the fullest board of the catalogue.
+// The level with the most records: the fullest board of the catalogue.
 int LargestLevel(engine::Engine& eng) {
     int best = 0;
-    size_t bestSize = 0;
+    long bestRecords = 0;
     for (int i = 0; i < TableName::kLevelCount; ++i) {
         const auto text = eng.GetResources().GetText(TableName::ResourcePath(i));
-        if (text && text->size() > bestSize) {
-            bestSize = text->size();
+        const long records = text ? std::count(text->begin(), text->end(), '*') : 0;
+        if (records > bestRecords) {
+            bestRecords = records;
             best = i;
         }
     }

@@ -19,10 +19,15 @@ std::string Record(const PlacedObject& object, int nameNumber) {
     using game::LayoutText;
     const glm::vec3 scale(static_cast<float>(object.scaleX), 100.0f,
                           static_cast<float>(object.scaleZ));
-    return "\"" + LayoutText::BuiltName(TypeCode(object.kind), object.face, nameNumber) + "," +
-           LayoutText::PositionToString(FromHundredths(object.x, object.y, object.z)) +
-           LayoutText::RotateToString(glm::vec3(0.0f)) + LayoutText::ScaleToString(scale) +
-           "*\"+\n";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string chains.
+    std::string line(1, '"');
+    line += LayoutText::BuiltName(TypeCode(object.kind), object.face, nameNumber);
+    line += ',';
+    line += LayoutText::PositionToString(FromHundredths(object.x, object.y, object.z));
+    line += LayoutText::RotateToString(glm::vec3(0.0f));
+    line += LayoutText::ScaleToString(scale);
+    line += "*\"+\n";
+    return line;
 }
 
 }  // namespace
