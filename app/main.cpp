@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
             return app::DumpLayout(o);
         if (o.validateLevels)
             return app::ValidateLevels(o);
+        if (o.progress)
+            return app::PrintProgress(o);
+        if (o.autoplay)
+            return app::RunAutoplay(o);
         std::puts("Tilebreak: no window yet, running headless.");
         return app::RunDemo(o);
     } catch (const std::exception& e) {

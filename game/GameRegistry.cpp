@@ -1,13 +1,93 @@
 #include "game/GameRegistry.h"
 
 #include "game/Cameras/ProtectCameraFromWallClip.h"
+#include "game/Hole/ChangeBallLayer.h"
+#include "game/Scripts/BallScript.h"
+#include "game/Scripts/BrickScript.h"
+#include "game/Scripts/ChkY01Script.h"
+#include "game/Scripts/LevelChallengeScript.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
+#include "game/Scripts/PowerUpScript.h"
 #include "game/Scripts/StartScript.h"
+#include "game/Scripts/Sub/AutoCellsStatusProc.h"
+#include "game/Scripts/Sub/ChkDownToDestroyScript.h"
+#include "game/Scripts/Sub/GuiMoveUpScript.h"
+#include "game/Scripts/Sub/MagneticToPosScript.h"
+#include "game/Scripts/Sub/MoveDownScript.h"
+#include "game/Scripts/Sub/ScoreBarScript.h"
+#include "game/Scripts/Sub/TimeBarScript.h"
 
 namespace game {
+
+// The tiles' removal and animation, the pickups and the removal checks of the play field.
+static void RegisterTileAndItemBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Add<BrickScript>("BrickScript");
+    registry.Add<AutoCellsStatusProc>("AutoCellsStatusProc")
+        .Field("Status", &AutoCellsStatusProc::Status)
+        .Field("RemoveScaleTime", &AutoCellsStatusProc::RemoveScaleTime)
+        .Field("DelayTime", &AutoCellsStatusProc::DelayTime)
+        .Field("RunTime", &AutoCellsStatusProc::RunTime)
+        .Field("RunSpeed", &AutoCellsStatusProc::RunSpeed);
+    registry.Add<PowerUpScript>("PowerUpScript");
+    registry.Add<ChkDownToDestroyScript>("ChkDownToDestroyScript");
+    registry.Add<MagneticToPosScript>("MagneticToPosScript")
+        .Field("MastPlayerObj", &MagneticToPosScript::MastPlayerObj);
+    registry.Add<MoveDownScript>("MoveDownScript");
+}
+
+// The level play manager with its buttons and cue clips, its bars and bonus popups, and the
+// selection screen's store access.
+static void RegisterPlayFlowBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Add<PlayScript>("PlayScript")
+        .Field("AudioHitBrick", &PlayScript::AudioHitBrick)
+        .Field("AudioDick", &PlayScript::AudioDick)
+        .Field("AudioReshuffle", &PlayScript::AudioReshuffle)
+        .Field("AudioCompleted", &PlayScript::AudioCompleted)
+        .Field("AudioGameOver", &PlayScript::AudioGameOver)
+        .Field("AudioGood", &PlayScript::AudioGood)
+        .Field("AudioVeryGood", &PlayScript::AudioVeryGood)
+        .Field("AudioStart", &PlayScript::AudioStart)
+        .Field("AudioHint", &PlayScript::AudioHint)
+        .Field("AudioPaddle", &PlayScript::AudioPaddle)
+        .Field("AudioWall", &PlayScript::AudioWall)
+        .Field("AudioItem", &PlayScript::AudioItem)
+        .Message("OnButtonStart", &PlayScript::OnButtonStart)
+        .Message("OnButtonTarget", &PlayScript::OnButtonTarget)
+        .Message("OnButtonAgain", &PlayScript::OnButtonAgain)
+        .Message("OnButtonNext", &PlayScript::OnButtonNext)
+        .Message("OnButtonExit", &PlayScript::OnButtonExit)
+        .Message("OnButtonHint", &PlayScript::OnButtonHint)
+        .Message("OnButtonReshuffle", &PlayScript::OnButtonReshuffle)
+        .Message("OnButtonSound", &PlayScript::OnButtonSound)
+        .Message("OnButtonSave", &PlayScript::OnButtonSave)
+        .Message("OnButtonLoad", &PlayScript::OnButtonLoad);
+    registry.Add<ScoreBarScript>("ScoreBarScript");
+    registry.Add<TimeBarScript>("TimeBarScript");
+    registry.Add<GuiMoveUpScript>("GuiMoveUpScript")
+        .Field("NewPosition", &GuiMoveUpScript::NewPosition)
+        .Field("Speed", &GuiMoveUpScript::Speed)
+        .Field("DelayTime", &GuiMoveUpScript::DelayTime)
+        .Field("MoveTime", &GuiMoveUpScript::MoveTime)
+        .Field("StartFlag", &GuiMoveUpScript::StartFlag);
+    registry.Add<LevelChallengeScript>("LevelChallengeScript");
+}
+
+// The paddle, the balls and the zones that take lost balls off the field.
+static void RegisterPaddleAndBallBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Add<PaddleScript>("PaddleScript")
+        .Field("PaddleScaleTab", &PaddleScript::PaddleScaleTab);
+    registry.Add<BallScript>("BallScript")
+        .Field("BallType", &BallScript::BallType)
+        .Field("CountDownTime", &BallScript::CountDownTime)
+        .Field("_maxForce", &BallScript::_maxForce);
+    registry.Add<ChangeBallLayer>("ChangeBallLayer")
+        .Field("LayerOnEnter", &ChangeBallLayer::LayerOnEnter)
+        .Field("LayerOnExit", &ChangeBallLayer::LayerOnExit);
+    registry.Add<ChkY01Script>("ChkY01Script");
+}
 
 void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
     registry.Add<MakeCube>("MakeCube")
@@ -17,6 +97,9 @@ void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
         .Message("OnButton_Save", &MakeCube::OnButton_Save)
         .Message("OnButton_Load", &MakeCube::OnButton_Load)
         .Message("CheckKinematicToggle", &MakeCube::CheckKinematicToggle);
+    RegisterTileAndItemBehaviours(registry);
+    RegisterPaddleAndBallBehaviours(registry);
+    RegisterPlayFlowBehaviours(registry);
 }
 
 void ResetSharedState() {
@@ -31,6 +114,8 @@ void ResetSharedState() {
     PlayScript::RunStep = 0;
     PlayScript::HintCount = 0;
     PlayScript::ReshuffleCount = 0;
+    LevelChallengeScript::RecordScore.fill(0);
+    LevelChallengeScript::RecordCount.fill(0);
 
     MakeCube::CardDefAmount = 0;
     MakeCube::CardAmount = 0;

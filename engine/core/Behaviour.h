@@ -51,6 +51,10 @@ public:
     const std::string& ClassName() const { return className_; }
     bool Started() const { return started_; }
     uint32_t Handlers() const { return handlers_; }
+    /// A disabled behaviour gets no start, frame, fixed-step, late or interface calls; its
+    /// object and the rest of its components go on.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
 
     /// When the object is created, after all its components and fields are set.
     virtual void OnCreate() {}
@@ -75,6 +79,7 @@ private:
     Engine* engine_ = nullptr;
     std::string className_;
     bool started_ = false;
+    bool enabled_ = true;
     bool removed_ = false;
 };
 

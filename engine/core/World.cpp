@@ -171,7 +171,7 @@ std::vector<Object*> World::Roots() const {
 
 namespace {
 bool Runnable(const Behaviour* b) {
-    return b->Started() && b->GetObject().ActiveInHierarchy();
+    return b->Started() && b->Enabled() && b->GetObject().ActiveInHierarchy();
 }
 }  // namespace
 
@@ -183,7 +183,7 @@ void World::RunStarts() {
         if (b->removed_) {
             continue;
         }
-        if (!b->GetObject().ActiveInHierarchy()) {
+        if (!b->Enabled() || !b->GetObject().ActiveInHierarchy()) {
             startQueue_[kept++] = b;
             continue;
         }

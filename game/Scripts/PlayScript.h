@@ -1,15 +1,20 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace game {
 
-/// The level play manager of the "MainGame" scene.
+/// The level play manager of the "MainGame" scene: asks the builder for the board, releases
+/// play, watches for a cleared board or a lost last ball, keeps score, lives and the clock,
+/// drops items, plays the pending sound cue, records results and opens the result dialogs.
 class PlayScript : public engine::BehaviourOf<PlayScript> {
-public:
+  public:
     // Shared with the play field; they outlive scene loads.
     static inline int GameOverType = 0;
     static inline int CurrentScore = 0;
@@ -22,6 +27,171 @@ public:
     static inline int RunStep = 0;
     static inline int HintCount = 0;
     static inline int ReshuffleCount = 0;
+
+    // Sound cue ids of the pending-cue slot PlayAudioIndex.
+    static constexpr int AudioIdHitBrick = 1;
+    static constexpr int AudioIdDick = 2;
+    static constexpr int AudioIdReshuffle = 3;
+    static constexpr int AudioIdCompleted = 4;
+    static constexpr int AudioIdGameOver = 5;
+    static constexpr int AudioIdGood = 6;
+    static constexpr int AudioIdVeryGood = 7;
+    static constexpr int AudioIdStart = 8;
+    static constexpr int AudioIdHint = 9;
+    static constexpr int AudioIdPaddle = 10;
+    static constexpr int AudioIdWall = 11;
+    static constexpr int AudioIdItem = 12;
+    static constexpr int kAudioCueCount = 12;
+
+    // Outcome codes of GameOverType.
+    static constexpr int kPlaying = 0;
+    static constexpr int kClearedRecording = 1;
+    static constexpr int kClearDialog = 2;
+    static constexpr int kNoLifeLeft = 9;
+    static constexpr int kGameOverDialog = 10;
+
+    /// A record below this score is not stored and unlocks nothing.
+    static constexpr int kRecordThreshold = 5;
+    static constexpr int kItemSequenceLength = 25;
+
+    // Designer settings: the clips of the twelve cues (resource paths of the engine audio).
+    std::string AudioHitBrick = "Sounds/HitBrick";
+    std::string AudioDick = "Sounds/Dick";
+    std::string AudioReshuffle = "Sounds/Reshuffle";
+    std::string AudioCompleted = "Sounds/Completed";
+    std::string AudioGameOver = "Sounds/GameOver";
+    std::string AudioGood = "Sounds/Good";
+    std::string AudioVeryGood = "Sounds/VeryGood";
+    std::string AudioStart = "Sounds/Start";
+    std::string AudioHint = "Sounds/Hint";
+    std::string AudioPaddle = "Sounds/Paddle";
+    std::string AudioWall = "Sounds/Wall";
+    std::string AudioItem = "Sounds/Item";
+
+    // Flow.
+    int TaskStep = 1000;
+    float TaskCount = -0.015f;
+    bool StartRunFlag = false;
+    float KeyBusyTime = 0.5f;
+    int SelLevel = 0;
+    int SelThemes0 = 0;
+    float RateWH = 1.0f;
+    engine::ObjectRef CubeManager;
+    engine::ObjectRef MastBallObjets;
+    engine::ObjectRef ItemObjects;
+
+    // Lives and clock.
+    int LifeCount = 3;
+    float AddLifeCountDelayTime = 0.0f;
+    std::array<engine::ObjectRef, 3> LifeObject;
+    engine::ObjectRef LifeCountText;
+    float StartRunTime = 0.0f;
+    float CurrentRunTime = 0.0f;
+
+    // Score.
+    int CurrentScoreo = 0;
+    engine::Vec3 BonusOrgPos{0.0f};
+    /// What the record writer stored for a cleared board; the clear dialog shows the same.
+    int LevelScore = 0;
+
+    // Items.
+    int AddItemIndex = 0;
+
+    // Display (objects carrying the text widgets and dialogs).
+    engine::ObjectRef Text_Level;
+    engine::ObjectRef Text_Tiles;
+    engine::ObjectRef Text_Time;
+    engine::ObjectRef Text_Score;
+    engine::ObjectRef PbSoundOnObj;
+    engine::ObjectRef PbSoundOffObj;
+    engine::ObjectRef ScorebarScipt;
+    engine::ObjectRef FinalDialogObject;
+    engine::ObjectRef ObjTextFinal;
+    engine::ObjectRef ObjTextFinalLevel;
+    engine::ObjectRef OverDialogObject;
+
+    // Settings and records read from the store.
+    bool SelSoundFlag = true;
+    bool ChangeSettingFlag = false;
+    int RecordScore = 0;
+    int RecordStar = 0;
+
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDrawInterface() override;
+
+    // Flow.
+    bool DeadOneProc();
+    void OnButtonStart();
+    void OnButtonTarget();
+    void OnButtonAgain();
+    void OnButtonNext();
+    void OnButtonExit();
+
+    // Scoring.
+    void InitBonus();
+    void UpdateAddBonus();
+    void AddBonus(int idx);
+    /// Points of a bonus index (capped at 9).
+    static int BonusValue(int idx);
+
+    // Lives.
+    void UpdateAddLifeCount(float dtime);
+    void SetLifeCountObj();
+
+    // Items, hint and reshuffle.
+    void CheckAddItem();
+    void AddItmeProc(const engine::Vec3& pos);
+    /// The item id at a position of the sequence that the level index chooses.
+    static int ItemAt(int level, int position);
+    void OnButtonHint();
+    void OnButtonReshuffle();
+
+    // Sound.
+    void CheckPlaySound();
+    void SetSoundStatus();
+    void OnButtonSound(bool flag);
+
+    // Display.
+    void InitMenuPanel();
+    void InitFinalDialog();
+    void InitOverDialog();
+    void InitTimeBars();
+    void ShowUI_OneTime();
+    void ShowUI();
+    void ShowFinalDialog();
+    void ShowOverDialog();
+    void CreateExpFinal();
+    void OnButtonSave();
+    void OnButtonLoad();
+
+    // Store.
+    void ReadSetting();
+    void WriteSetting();
+    void ReadRecord(int theme, int level);
+    void WriteRecord(int theme, int level, int score);
+
+  private:
+    void SetUp();
+    void RunTaskStep();
+    /// True when the outcome check moved the flow on (the rest of the frame is skipped).
+    bool CheckOutcome();
+    bool WaitOver() const { return TaskCount <= 0.0f; }
+    void GoTo(int step, float wait);
+    void OnBoardRequested();
+    /// A level whose layout could not be built ends on the game-over dialog, unrecorded.
+    void EndUnplayableLevel();
+    void OnLifeLost();
+    void OnCleared();
+    /// The level's score including bonuses still waiting in the queue.
+    int TrueLevelScore() const;
+    const std::string& ClipOf(int cue) const;
+    void SetCameraFieldOfView();
+    void LowerPanelForTallScreen();
+    void SetText(const engine::ObjectRef& holder, std::string_view text) const;
+    void SetTextNumber(const engine::ObjectRef& holder, int value) const;
+    static void SetShown(const engine::ObjectRef& object, bool shown);
+    engine::ObjectRef FindRef(std::string_view path) const;
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@ using engine::Vec3;
 
 constexpr float kBallRadius = 0.75f;
 constexpr float kBallSpeed = 30.0f;
+constexpr float kBallHeight = 0.8f;  // the ball plane: level with the paddle, clear of the floor
 constexpr float kGameSeconds = 30.0f * 60.0f;
 
 struct Box {
@@ -54,6 +55,7 @@ class Field : public ::testing::TestWithParam<int> {
 protected:
     Field() : eng(testing::MakeEngine(TB_ASSET_DIR)) {
         EXPECT_TRUE(eng->LoadSceneNow("MainGame"));
+        testing::RemovePlayFlow(*eng);
         // The paddle's side of the field is open in play; close it so one ball can run for the
         // whole test.
         Object* bottom = eng->GetWorld().Create("wBottom");
@@ -89,8 +91,8 @@ protected:
         EXPECT_LT(w.highest.x, 128.0f - kBallRadius + 0.4f);
         EXPECT_LT(w.highest.z, 102.0f - kBallRadius + 0.4f);
         EXPECT_GT(w.lowest.z, -3.0f + kBallRadius - 0.4f);
-        EXPECT_NEAR(w.lowest.y, 0.8f, 0.01f);
-        EXPECT_NEAR(w.highest.y, 0.8f, 0.01f);
+        EXPECT_NEAR(w.lowest.y, kBallHeight, 0.01f);
+        EXPECT_NEAR(w.highest.y, kBallHeight, 0.01f);
     }
 
     std::unique_ptr<engine::Engine> eng;
@@ -98,7 +100,7 @@ protected:
 };
 
 TEST_P(Field, ABallNeverLeavesTheEmptyField) {
-    BallWatch& watch = LaunchBall({100.0f, 0.8f, 10.0f}, {0.61f, 0.0f, 0.79f});
+    BallWatch& watch = LaunchBall({100.0f, kBallHeight, 10.0f}, {0.61f, 0.0f, 0.79f});
     Run(GetParam());
     ExpectInsideTheWalls(watch);
     EXPECT_NEAR(watch.minSpeed, kBallSpeed, 0.3f) << "bounces must not slow the ball";
@@ -133,7 +135,7 @@ TEST_P(Field, ABallNeverPassesThroughTheTilesOfAFullBoard) {
         }
     }
     ASSERT_GT(obstacles.size(), 20u);
-    BallWatch& watch = LaunchBall({100.0f, 0.8f, 10.0f}, {0.43f, 0.0f, 0.9f});
+    BallWatch& watch = LaunchBall({100.0f, kBallHeight, 10.0f}, {0.43f, 0.0f, 0.9f});
     Run(GetParam());
     ExpectInsideTheWalls(watch);
     // A step moves the ball a third of its radius, so a contact may begin that deep; never

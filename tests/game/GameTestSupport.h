@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/Engine.h"
 #include "game/GameRegistry.h"
+#include "game/Scripts/PlayScript.h"
 
 namespace game::testing {
 
@@ -21,6 +23,20 @@ inline std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& a
     auto eng = std::make_unique<engine::Engine>(config);
     RegisterGameBehaviours(eng->Registry());
     return eng;
+}
+
+/// Switches the level play manager of a freshly loaded scene off, for tests that drive the board
+/// builder or the physics themselves.
+inline void RemovePlayFlow(engine::Engine& eng) {
+    std::vector<engine::Object*> stack = eng.GetWorld().Roots();
+    while (!stack.empty()) {
+        engine::Object* o = stack.back();
+        stack.pop_back();
+        if (auto* play = o->GetComponent<PlayScript>()) {
+            play->SetEnabled(false);
+        }
+        for (engine::Object* c : o->Children()) stack.push_back(c);
+    }
 }
 
 /// Runs a test inside a fresh temporary directory (the editor's file is relative to it).

@@ -23,6 +23,7 @@ class MainGame : public ::testing::Test {
   protected:
     MainGame() : eng(testing::MakeEngine(TB_ASSET_DIR)), runner(*eng) {
         EXPECT_TRUE(eng->LoadSceneNow("MainGame"));
+        testing::RemovePlayFlow(*eng);  // these tests send the builder's messages themselves
         root = eng->Find("MjMastObj");
         cube = eng->Find("Scripts")->GetComponent<MakeCube>();
     }
@@ -125,6 +126,7 @@ TEST_P(EveryLevel, BuildsDynamicAndSettlesInPlace) {
     const int index = GetParam();
     auto eng = testing::MakeEngine(TB_ASSET_DIR);
     ASSERT_TRUE(eng->LoadSceneNow("MainGame"));
+    testing::RemovePlayFlow(*eng);
     Object* root = eng->Find("MjMastObj");
     ASSERT_EQ(eng->SendMessage(*eng->Find("Scripts"), "Start0", index), 1);
     ASSERT_FALSE(MakeCube::LevelLoadFailed) << TableName::ResourcePath(index);

@@ -1,0 +1,156 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/Physics.h"
+#include "game/Scripts/MakeCube.h"
+#include "game/Scripts/PaddleScript.h"
+#include "game/Scripts/PlayScript.h"
+
+namespace app {
+
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// The field as the ball's centre sees it (docs/play-field.md): walls at X 72 and 128 less
+// the ball's radius; the paddle's surface line a little above its centre.
+constexpr float kBallLeft = 72.75f;
+constexpr float kBallRight = 127.25f;
+constexpr float kPaddleLineZ = 1.5f;
+constexpr float kPaddleSpeedPerAxisUnit = 0.6f;
+// A finger moves fast but not without limit: at most this many pixels a frame.
+constexpr float kMaxDragPixels = 80.0f;
+constexpr float kGripMargin = 40.0f;
+
+// Items worth fetching: extra balls, a wider paddle and an extra life; never the smaller paddle.
+bool Useful(std::string_view name) {
+    return name == "Item1" || name == "Item2" || name == "Item3" || name == "Item5" || name == "Item8";
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner)
+    : engine_(engine), runner_(runner) {
+    pointer_ = {static_cast<float>(engine.ScreenWidth()) * 0.5f, static_cast<float>(engine.ScreenHeight()) * 0.2f};
+    balls_.reserve(16);
+}
+
+void AutoplayBot::Think() {
+    if (releaseNext_) {
+        releaseNext_ = false;
+        held_ = false;
+        runner_.PointerTo(pointer_, false);
+        return;
+    }
+    Object* paddle = engine_.Find("Paddle");
+    const bool boardReady = game::MakeCube::CardAmount > 0 && !game::MakeCube::LevelLoadFailed;
+    if (paddle == nullptr || game::PlayScript::GameOverType != 0 || !boardReady) {
+        if (held_) releaseNext_ = true;
+        return;
+    }
+    if (!game::PaddleScript::StartFiredFlag) {
+        Aim(*paddle);
+    } else {
+        Play(*paddle);
+    }
+}
+
+void AutoplayBot::Aim(Object&) {
+    Object* target = engine_.Find("StartTargat");
+    if (target == nullptr) return;
+    if (!held_) {
+        // Each launch aims at another part of the board, so a retry is a different game.
+        static constexpr float kAims[] = {96.0f, 108.0f, 88.0f, 112.0f, 100.0f, 92.0f, 104.0f};
+        aimX_ = kAims[static_cast<size_t>(attempt_ + launches_) % std::size(kAims)];
+        pointer_ = {static_cast<float>(engine_.ScreenWidth()) * 0.5f, static_cast<float>(engine_.ScreenHeight()) * 0.2f};
+        held_ = true;
+        runner_.PointerDown(pointer_);
+        return;
+    }
+    const float error = aimX_ - target->Position().x;
+    if (std::abs(error) < 0.25f) {
+        ++launches_;
+        releaseNext_ = true;  // released below the top fifth of the screen: the launch
+        return;
+    }
+    DragBy(error / engine_.GetInput().AxisScale());
+}
+
+void AutoplayBot::Play(Object& paddle) {
+    if (!held_) {
+        held_ = true;
+        pointer_.x = static_cast<float>(engine_.ScreenWidth()) * 0.5f;
+        runner_.PointerDown(pointer_);
+        return;
+    }
+    const float want = TargetX(paddle);
+    const float pixels = (want - paddle.Position().x) / (kPaddleSpeedPerAxisUnit * engine_.GetInput().AxisScale());
+    const float width = static_cast<float>(engine_.ScreenWidth());
+    if ((pixels > 0 && pointer_.x > width - kGripMargin) || (pixels < 0 && pointer_.x < kGripMargin)) {
+        // Out of room on the glass: lift the finger and put it down in the middle again.
+        releaseNext_ = true;
+        return;
+    }
+    DragBy(pixels);
+}
+
+float AutoplayBot::TargetX(const Object& paddle) {
+    balls_.clear();
+    if (Object* container = engine_.Find("MastBallObjets")) {
+        for (Object* b : container->Children()) {
+            if (b->Name() != "MastBall") continue;
+            auto* body = b->GetComponent<engine::RigidBody>();
+            balls_.push_back({b->Position(), body != nullptr ? body->Velocity() : Vec3(0.0f)});
+        }
+    }
+    float soonest = 1e9f;
+    float ballX = paddle.Position().x;
+    for (const Ball& ball : balls_) {
+        float t = 0.0f;
+        const float x = ArrivalX(ball, kPaddleLineZ, t);
+        if (t >= 0.0f && t < soonest) {
+            soonest = t;
+            ballX = x;
+        }
+    }
+    if (soonest > 1e8f && !balls_.empty()) {
+        ballX = balls_.front().position.x;  // all going away: stay under the first one
+    }
+
+    // With time to spare, fetch a useful item and come back.
+    if (Object* items = engine_.Find("ItemObjects")) {
+        for (Object* item : items->Children()) {
+            const Vec3 p = item->Position();
+            if (!Useful(item->Name()) || p.z < 0.0f || p.z > 25.0f) continue;
+            const float returnTime = std::abs(p.x - ballX) / 150.0f + 0.25f;
+            if (soonest > returnTime + 0.5f) return p.x;
+        }
+    }
+    return ballX;
+}
+
+float AutoplayBot::ArrivalX(const Ball& ball, float lineZ, float& seconds) {
+    if (ball.velocity.z >= -1e-3f) {
+        seconds = -1.0f;
+        return ball.position.x;
+    }
+    seconds = std::max(0.0f, (ball.position.z - lineZ) / -ball.velocity.z);
+    // Fold the straight path back between the walls.
+    const float span = kBallRight - kBallLeft;
+    float u = std::fmod(ball.position.x - kBallLeft + ball.velocity.x * seconds, 2.0f * span);
+    if (u < 0.0f) u += 2.0f * span;
+    if (u > span) u = 2.0f * span - u;
+    return kBallLeft + u;
+}
+
+void AutoplayBot::DragBy(float pixels) {
+    pointer_.x += std::clamp(pixels, -kMaxDragPixels, kMaxDragPixels);
+    runner_.PointerDown(pointer_);
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/HeadlessRunner.h"
+
+namespace app {
+
+/// Plays the level in the "MainGame" scene the way a player would, through the pointer only:
+/// it drags the aim target and releases to launch, then holds and drags the paddle under the
+/// ball that will come down first, and goes for the useful items when no ball is close.
+/// It reads the scene like a player reads the screen, and touches nothing else.
+class AutoplayBot {
+public:
+    AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner);
+
+    /// Decides this frame's pointer; call before every runner step.
+    void Think();
+    /// A new attempt: the next launch aims elsewhere, so retries do not replay the same game.
+    void NewAttempt() { ++attempt_; }
+
+private:
+    struct Ball {
+        engine::Vec3 position;
+        engine::Vec3 velocity;
+    };
+
+    void Aim(engine::Object& paddle);
+    void Play(engine::Object& paddle);
+    /// Where the paddle should be now, in world X.
+    float TargetX(const engine::Object& paddle);
+    /// Seconds until the ball reaches the paddle's line and its X there, walls folded in;
+    /// negative time when it is going away.
+    static float ArrivalX(const Ball& ball, float lineZ, float& seconds);
+    void DragBy(float pixels);
+
+    engine::Engine& engine_;
+    engine::HeadlessRunner& runner_;
+    engine::Vec2 pointer_;
+    bool held_ = false;
+    bool releaseNext_ = false;
+    int attempt_ = 0;
+    int launches_ = 0;
+    float aimX_ = 100.0f;
+    std::vector<Ball> balls_;  // reused every frame
+};
+
+}  // namespace app

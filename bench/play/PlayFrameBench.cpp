@@ -1,0 +1,137 @@
+// The cost of a frame of real play: the bot plays the fullest board with extra balls in
+// flight; per-frame CPU time (p50, p99), heap allocations per frame once play is steady, and
+// the speed of a whole bot level against real time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/AutoplayBot.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "game/GameRegistry.h"
+#include "game/Scripts/MakeCube.h"
+#include "game/Scripts/MenuScript.h"
+#include "game/Scripts/PaddleScript.h"
+#include "game/Scripts/PlayScript.h"
+#include "game/Scripts/TableName.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int LargestLevel(engine::Engine& eng) {
+    int best = 0;
+    long bestRecords = 0;
+    for (int i = 0; i < game::TableName::kLevelCount; ++i) {
+        const auto text = eng.GetResources().GetText(game::TableName::ResourcePath(i));
+        const long records = text ? std::count(text->begin(), text->end(), '*') : 0;
+        if (records > bestRecords) {
+            bestRecords = records;
+            best = i;
+        }
+    }
+    return best;
+}
+
+struct Match {
+    Match() {
+        game::ResetSharedState();
+        engine::EngineConfig config;
+        config.assetRoot = TB_ASSET_DIR;
+        config.logToConsole = false;
+        eng = std::make_unique<engine::Engine>(config);
+        game::RegisterGameBehaviours(eng->Registry());
+        runner = std::make_unique<engine::HeadlessRunner>(*eng);
+        bot = std::make_unique<app::AutoplayBot>(*eng, *runner);
+        game::MenuScript::SelLevelB = LargestLevel(*eng);
+        eng->LoadSceneNow("MainGame");
+    }
+    void Frame() {
+        bot->Think();
+        runner->Step();
+    }
+    size_t Balls() const {
+        engine::Object* c = eng->Find("MastBallObjets");
+        return c != nullptr ? c->ChildCount() : 0;
+    }
+    bool Over() const { return game::PlayScript::GameOverType != 0; }
+
+    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<engine::HeadlessRunner> runner;
+    std::unique_ptr<app::AutoplayBot> bot;
+};
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+// Frames of steady play on the fullest board with eight balls in flight.
+void BM_PlayFrame(benchmark::State& state) {
+    Match m;
+    // Until the first launch and a little play.
+    for (int i = 0; i < 600 && !game::PaddleScript::StartFiredFlag; ++i) m.Frame();
+    std::vector<double> frameUs;
+    frameUs.reserve(100000);
+    long frames = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        if (m.Balls() < 8 && !m.Over()) game::PaddleScript::AddBallFlag = true;
+        const long before = gAllocations.load(std::memory_order_relaxed);
+        const auto t0 = Clock::now();
+        m.Frame();
+        const auto t1 = Clock::now();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        ++frames;
+        if (m.Over()) {
+            state.SkipWithError("the level ended during the measurement");
+            break;
+        }
+    }
+    state.counters["p50_us"] = Percentile(frameUs, 0.50);
+    state.counters["p99_us"] = Percentile(frameUs, 0.99);
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["balls"] = static_cast<double>(m.Balls());
+}
+BENCHMARK(BM_PlayFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// A whole level from the scene load to the clear dialog (or 30 minutes of game time).
+void BM_BotLevelSpeed(benchmark::State& state) {
+    for (auto _ : state) {
+        Match m;
+        const auto t0 = Clock::now();
+        const double start = m.eng->GetTime().time;
+        while (game::PlayScript::GameOverType != 2 && game::PlayScript::GameOverType != 10 &&
+               m.eng->GetTime().time - start < 1800.0) {
+            m.Frame();
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double game = m.eng->GetTime().time - start;
+        state.counters["game_s"] = game;
+        state.counters["times_real_time"] = wall > 0 ? game / wall : 0.0;
+        state.counters["cleared"] = game::PlayScript::GameOverType == 2 ? 1 : 0;
+    }
+}
+BENCHMARK(BM_BotLevelSpeed)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

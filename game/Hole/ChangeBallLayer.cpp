@@ -1,0 +1,42 @@
+#include "game/Hole/ChangeBallLayer.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Physics.h"
+#include "engine/runtime/Engine.h"
+#include "game/Scripts/MakeCube.h"
+
+namespace game {
+
+namespace {
+constexpr std::string_view kPlayerTag = "Player";
+constexpr int kLostBallFlag = 9;
+}  // namespace
+
+bool ChangeBallLayer::Handle(const engine::TriggerContact& contact, int layer) {
+    engine::Object* object = contact.otherObject;
+    if (object == nullptr || object->Tag() != kPlayerTag) {
+        return false;
+    }
+    object->SetLayer(layer);
+    const std::string& colliderName =
+        contact.other != nullptr ? contact.other->GetObject().Name() : object->Name();
+    if (!colliderName.empty() && colliderName[0] == 'B') {
+        MakeCube::FinalFlag = kLostBallFlag;
+    }
+    Eng().Remove(*object, kRemoveDelay);
+    return true;
+}
+
+void ChangeBallLayer::OnTriggerEnter(const engine::TriggerContact& contact) {
+    if (Handle(contact, LayerOnEnter)) {
+        Eng().GetLog().Info("ChangeBallLayer " + contact.otherObject->Name());
+    }
+}
+
+void ChangeBallLayer::OnTriggerExit(const engine::TriggerContact& contact) {
+    Handle(contact, LayerOnExit);
+}
+
+}  // namespace game

@@ -1,0 +1,199 @@
+#include "game/Scripts/BallScript.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Physics.h"
+#include "engine/runtime/Engine.h"
+#include "game/Scripts/MakeCube.h"
+#include "game/Scripts/PlayScript.h"
+
+namespace game {
+
+namespace {
+
+using engine::Object;
+using engine::Vec3;
+
+constexpr std::string_view kBallContainerName = "MastBallObjets";
+constexpr std::string_view kNormalGlowName = "Myparticle glow slave birth";
+constexpr std::string_view kIronGlowName = "Myparticle glow slave birth_Iron";
+constexpr std::string_view kNormalMaterial = "CellsMaterils/MyBallNormal";
+constexpr std::string_view kPaddleBodyName = "PaddleBody";
+constexpr std::string_view kLiveBallName = "MastBall";
+constexpr std::string_view kLostName = "Dead";
+constexpr float kGameOverRemoveDelay = 0.01f;
+constexpr float kMinSpeed = 1e-5f;
+// Paths closer than about 31 degrees to an axis are turned to the diagonal.
+constexpr float kMinAxisShare = 0.518f;
+constexpr float kDiagonalSpeed = 30.0f;
+constexpr int kLostBallFlag = 9;
+
+Vec3 Direction(const Vec3& v) {
+    const float s = glm::length(v);
+    return s > kMinSpeed ? v / s : Vec3(0.0f);
+}
+
+void SetShown(const engine::ObjectRef& ref, bool shown) {
+    if (Object* o = ref.Get()) {
+        o->SetActive(shown);
+    }
+}
+
+}  // namespace
+
+void BallScript::OnStart() {
+    if (BallType == kIron) {
+        for (Object* child : GetObject().Children()) {
+            if (child->Name() == kNormalGlowName) {
+                particleObj0 = child->Ref();
+                child->SetActive(false);
+            } else if (child->Name() == kIronGlowName) {
+                particleObj1 = child->Ref();
+            }
+        }
+    }
+    if (Object* container = Eng().Find(kBallContainerName)) {
+        MastBallObjets = container->Ref();
+    }
+}
+
+void BallScript::OnFrame() {
+    ChkChangeBallProc();
+    if (PlayScript::GameOverType != 0) {
+        Eng().Remove(GetObject(), kGameOverRemoveDelay);
+        return;
+    }
+    if (GetObject().Name().empty() || GetObject().Name()[0] != 'M') {
+        return;
+    }
+    KeepSpeed();
+    CheckLost();
+}
+
+void BallScript::ChkChangeBallProc() {
+    if (CountDownTime <= 0.0f) {
+        return;
+    }
+    CountDownTime -= Eng().GetTime().deltaTime;
+    if (CountDownTime <= 0.0f) {
+        RevertLook();
+    }
+}
+
+void BallScript::RevertLook() {
+    Object& ball = GetObject();
+    if (BallType == kIron) {
+        SetShown(particleObj1, false);
+        SetShown(particleObj0, true);
+        ball.SetLocalScale(Vec3(kNormalScale));
+        if (auto* body = ball.GetComponent<engine::RigidBody>()) {
+            body->SetMass(kNormalMass);
+        }
+        ChangeMaterial(0);
+    } else if (BallType == kBig) {
+        ball.SetLocalScale(Vec3(kNormalScale));
+    }
+}
+
+void BallScript::ChangeMaterial(int /*val*/) {
+    auto* renderer = GetObject().GetComponentInChildren<engine::MeshRenderer>();
+    if (renderer == nullptr) {
+        return;
+    }
+    // A failed load leaves an empty slot, which draws nothing.
+    engine::MaterialPtr material = Eng().GetResources().GetMaterial(kNormalMaterial);
+    if (renderer->materials.empty()) {
+        renderer->materials.push_back(std::move(material));
+    } else {
+        renderer->materials.front() = std::move(material);
+    }
+}
+
+void BallScript::KeepSpeed() {
+    auto* body = GetObject().GetComponent<engine::RigidBody>();
+    if (body == nullptr) {
+        return;
+    }
+    const Vec3 n = Direction(body->Velocity());
+    // The vertical part goes after normalising: the ball stays in the play plane.
+    body->SetVelocity(Vec3(n.x * _maxForce, 0.0f, n.z * _maxForce));
+}
+
+void BallScript::CheckLost() {
+    Object& ball = GetObject();
+    const Vec3 local = ball.LocalPosition();
+    if (local.z >= kLostBelowZ && local.y >= kLostBelowY) {
+        return;
+    }
+    const bool last = IsLastBall();
+    ball.SetName(std::string(kLostName));
+    PlayScript::HitBrickCount = 0;
+    Eng().Remove(ball);
+    if (last) {
+        MakeCube::FinalFlag = kLostBallFlag;
+    }
+}
+
+bool BallScript::IsLastBall() const {
+    const Object* container = MastBallObjets.Get();
+    if (container == nullptr) {
+        return true;
+    }
+    // Balls lost earlier in this frame are still children until the frame ends; they were
+    // renamed, so counting live names keeps two balls lost together from both passing the
+    // signal on to each other.
+    for (size_t i = 0; i < container->ChildCount(); ++i) {
+        const Object* other = container->Child(i);
+        if (other != nullptr && other != &GetObject() && other->Name() == kLiveBallName &&
+            !other->IsRemovalScheduled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BallScript::OnContact(const engine::Collision& collision) {
+    if (collision.other == nullptr) {
+        return;
+    }
+    const std::string& touched = collision.other->Name();
+    if (touched == kPaddleBodyName) {
+        PlayScript::PlayAudioIndex = PlayScript::AudioIdPaddle;
+        PlayScript::HitBrickCount = 0;
+        return;
+    }
+    const char first = touched.empty() ? '\0' : touched[0];
+    if (first == 'w') {
+        PlayScript::PlayAudioIndex = PlayScript::AudioIdWall;
+    }
+    if (first == 'w' || first == 'B') {
+        PlayScript::HitBrickCount = 0;
+        FixPath();
+    }
+}
+
+void BallScript::FixPath() {
+    auto* body = GetObject().GetComponent<engine::RigidBody>();
+    if (body == nullptr) {
+        return;
+    }
+    const Vec3 n = Direction(body->Velocity());
+    const Vec3 up(kDiagonalSpeed, 0.0f, kDiagonalSpeed);
+    const Vec3 down = -up;
+    // Each rule tests the same direction; the last one that holds sets the velocity.
+    if (n.x >= 0.0f && n.x < kMinAxisShare) {
+        body->SetVelocity(up);
+    }
+    if (n.x > -kMinAxisShare && n.x <= 0.0f) {
+        body->SetVelocity(down);
+    }
+    if (n.z >= 0.0f && n.z < kMinAxisShare) {
+        body->SetVelocity(up);
+    }
+    if (n.z > -kMinAxisShare && n.z <= 0.0f) {
+        body->SetVelocity(down);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,313 @@
+#include "game/Scripts/PaddleScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/Physics.h"
+#include "engine/runtime/Engine.h"
+#include "game/Scripts/PlayScript.h"
+
+namespace game {
+
+namespace {
+
+using engine::Object;
+using engine::Vec3;
+
+constexpr std::string_view kTargetName = "StartTargat";
+constexpr std::string_view kBallContainerName = "MastBallObjets";
+constexpr std::string_view kArrowName = "StartFireObject";
+constexpr std::string_view kDisplayBallTemplate = "CellsObject/ArrayBallShowOnly";
+constexpr std::string_view kDisplayBallName = "ArrayBallShowOnly";
+constexpr std::string_view kBallTemplate = "CellsObject/MastBall";
+constexpr std::string_view kBigBallTemplate = "CellsObject/MastBallBig";
+constexpr std::string_view kIronBallTemplate = "CellsObject/MastBallIron";
+constexpr std::string_view kLifeEffectTemplate = "CellsObject/AddPaddleParticle";
+constexpr std::string_view kBallName = "MastBall";
+constexpr std::string_view kCaughtName = "Dead";
+
+const Vec3 kHomeLocalPosition{0.0f, 0.0f, -2.4f};
+const Vec3 kDisplayBallOffset{0.0f, 0.0f, 1.5f};
+const Vec3 kSpawnOffset{0.0f, 0.0f, 2.5f};
+// Just clear of the paddle's front face, so the new ball does not start inside it.
+const Vec3 kBodyOffset{0.0f, 0.0f, 1.53f};
+const Vec3 kLifeEffectOffset{0.0f, 0.0f, 5.0f};
+constexpr float kLifeEffectSeconds = 0.8f;
+constexpr float kLaunchForwardSpeed = 18.0f;
+const Vec3 kExtraBallEvenVelocity{30.0f, 0.0f, 18.0f};
+const Vec3 kExtraBallOddVelocity{-20.0f, 0.0f, 18.0f};
+constexpr float kGrowPerFrame = 1.02f;
+constexpr float kShrinkPerFrame = 0.98f;
+// The contact push of a solid collider on the paddle's own object.
+constexpr float kContactForceGain = 300.0f;
+constexpr float kContactPaddleFactor = 10.0f;
+constexpr int kItemCue = PlayScript::AudioIdItem;
+
+const engine::Quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+void SetShown(const engine::ObjectRef& ref, bool shown) {
+    if (Object* o = ref.Get()) {
+        o->SetActive(shown);
+    }
+}
+
+std::string_view BallTemplate(int type) {
+    switch (type) {
+        case PaddleScript::kBallBig:
+            return kBigBallTemplate;
+        case PaddleScript::kBallIron:
+            return kIronBallTemplate;
+        default:
+            return kBallTemplate;
+    }
+}
+
+// The angle in degrees between two directions, 0 when either has no length.
+float AngleBetween(const Vec3& v, const Vec3& f) {
+    const double lengths = static_cast<double>(glm::length(v)) * glm::length(f);
+    if (lengths < 1e-15) {
+        return 0.0f;
+    }
+    const double cosine = std::clamp(static_cast<double>(glm::dot(v, f)) / lengths, -1.0, 1.0);
+    return static_cast<float>(std::acos(cosine)) * engine::kRadToDeg;
+}
+
+}  // namespace
+
+void PaddleScript::OnStart() {
+    auto lookUp = [this](std::string_view name) {
+        Object* o = Eng().Find(name);
+        return o != nullptr ? o->Ref() : engine::ObjectRef();
+    };
+    StartTarget = lookUp(kTargetName);
+    MastBallObjets = lookUp(kBallContainerName);
+    StartFiredObject = lookUp(kArrowName);
+    SetShown(StartFiredObject, false);
+    StartFiredFlag = false;
+    RestartProc();
+}
+
+void PaddleScript::OnFrame() {
+    if (ReStartFlag) {
+        RestartProc();
+        ReStartFlag = false;
+    }
+    ChkPaddleSize(Eng().GetTime().deltaTime);
+    CheckMouse();
+    if (AddBallFlag) {
+        SpawnBallGo(kBallNormal, true);
+        AddBallFlag = false;
+    }
+}
+
+void PaddleScript::RestartProc() {
+    Eng().GetLog().Info("RestartProc..................");
+    StartFiredFlag = false;
+    Object& paddle = GetObject();
+    Object* display = Eng().Instantiate(kDisplayBallTemplate,
+                                        paddle.Position() + kDisplayBallOffset, kNoRotation);
+    if (display != nullptr) {
+        display->SetName(std::string(kDisplayBallName));
+        display->SetParent(&paddle, true);
+        ArrayBallShowOnlyObject = display->Ref();
+    }
+    SetShown(StartFiredObject, true);
+    paddle.SetLocalPosition(kHomeLocalPosition);
+}
+
+void PaddleScript::CheckMouse() {
+    if (PlayScript::GameOverType != 0) {
+        return;
+    }
+    const engine::Input& input = Eng().GetInput();
+    const float axis = input.Axis("Mouse X");
+    if (StartFiredFlag) {
+        if (input.PointerHeld()) {
+            DragAlong(axis);
+        }
+        return;
+    }
+    if (input.PointerUp()) {
+        const int height = Eng().ScreenHeight();
+        if (height > 0 &&
+            input.PointerPosition().y / static_cast<float>(height) > kLaunchReleaseMaxHeight) {
+            return;
+        }
+        StartFiredFlag = true;
+        if (Object* display = ArrayBallShowOnlyObject.Get()) {
+            Eng().Remove(*display);
+        }
+        SetShown(StartFiredObject, false);
+        SpawnBallGo(kBallNormal, false);
+    }
+    AimAt(axis);
+}
+
+void PaddleScript::AimAt(float axis) {
+    Object* target = StartTarget.Get();
+    if (target == nullptr) {
+        return;
+    }
+    const Object& paddle = GetObject();
+    const Vec3 candidate = target->Position() + Vec3(axis, 0.0f, 0.0f);
+    // 0 when the candidate lies straight ahead, perpendicular to the paddle's length.
+    const float deviation = AngleBetween(candidate - paddle.Position(), paddle.Forward()) - 90.0f;
+    if (Object* arrow = StartFiredObject.Get()) {
+        Vec3 angles = arrow->LocalEulerAngles();
+        angles.y = std::clamp(deviation, -kMaxAimDegrees, kMaxAimDegrees);
+        arrow->SetLocalEulerAngles(angles);
+    }
+    if (deviation >= -kMaxAimDegrees && deviation <= kMaxAimDegrees) {
+        target->SetPosition(candidate);
+    }
+}
+
+void PaddleScript::DragAlong(float axis) {
+    Object& paddle = GetObject();
+    Vec3 p = paddle.Position();
+    p.x += kDragGain * axis;
+    const float half = kHalfLengthPerScale * paddle.LocalScale().z;
+    if (p.x + half > kTravelMaxX) {
+        p.x = kTravelMaxX - half;
+    }
+    // Checked second, so a paddle longer than the whole range keeps to the left limit.
+    if (p.x - half < kTravelMinX) {
+        p.x = kTravelMinX + half;
+    }
+    paddle.SetPosition(p);
+}
+
+void PaddleScript::SpawnBallGo(int type, bool flag) {
+    const Vec3 at = GetObject().Position();
+    Object* ball = Eng().Instantiate(BallTemplate(type), at + kSpawnOffset, kNoRotation);
+    if (ball == nullptr) {
+        return;
+    }
+    ball->SetName(std::string(kBallName));
+    ball->SetEulerAngles(Vec3(0.0f));
+    ball->SetParent(MastBallObjets.Get(), true);
+    Vec3 velocity;
+    if (flag) {
+        velocity = SpawnBallIdx % 2 == 0 ? kExtraBallEvenVelocity : kExtraBallOddVelocity;
+    } else {
+        const float targetX = StartTarget ? StartTarget->Position().x : kFieldCentreX;
+        velocity = Vec3(targetX - kFieldCentreX, 0.0f, kLaunchForwardSpeed);
+    }
+    if (auto* body = ball->GetComponent<engine::RigidBody>()) {
+        body->SetPosition(at + kBodyOffset);
+        body->SetKinematic(false);
+        body->SetVelocity(velocity);
+    }
+    SpawnBallIdx += 1;
+}
+
+void PaddleScript::SetScaleZ(float z) {
+    Object& paddle = GetObject();
+    Vec3 scale = paddle.LocalScale();
+    scale.z = z;
+    paddle.SetLocalScale(scale);
+}
+
+void PaddleScript::ChkPaddleSize(float dtime) {
+    if (PaddleSizeTime > 0.0f) {
+        PaddleSizeTime -= dtime;
+        if (PaddleSizeTime <= 0.0f) {
+            PaddleSizeDest = kNormalSizeIndex;
+        }
+    }
+    if (PaddleSizeSet == PaddleSizeDest) {
+        return;
+    }
+    const float wanted = PaddleScaleTab[static_cast<size_t>(PaddleSizeDest)];
+    if (PaddleSizeSet < PaddleSizeDest) {
+        float z = GetObject().LocalScale().z * kGrowPerFrame;
+        if (z >= wanted) {
+            z = wanted;
+            PaddleSizeSet += 1;
+        }
+        SetScaleZ(z);
+    }
+    if (PaddleSizeSet > PaddleSizeDest) {
+        float z = GetObject().LocalScale().z * kShrinkPerFrame;
+        if (z <= wanted) {
+            z = wanted;
+            PaddleSizeSet -= 1;
+        }
+        SetScaleZ(z);
+    }
+}
+
+void PaddleScript::SetPaddleSize(int type) {
+    if (type == 1 && PaddleSizeDest > 0) {
+        PaddleSizeDest -= 1;
+    } else if (type == 2 && PaddleSizeDest < kLargestSizeIndex) {
+        PaddleSizeDest += 1;
+    }
+    PaddleSizeTime = kSizeItemSeconds;
+}
+
+void PaddleScript::PaddleHitSpceItem(const std::string& str) {
+    PlayScript::PlayAudioIndex = kItemCue;
+    if (str == "Item1") {
+        SpawnBallGo(kBallNormal, true);
+    } else if (str == "Item2") {
+        SpawnBallGo(kBallBig, true);
+    } else if (str == "Item3") {
+        if (PaddleSizeDest <= 2) {
+            PaddleSizeDest += 1;
+        }
+        PaddleSizeTime = kSizeItemSeconds;
+    } else if (str == "Item4") {
+        if (PaddleSizeDest > 0) {
+            PaddleSizeDest -= 1;
+        }
+        PaddleSizeTime = kSizeItemSeconds;
+    } else if (str == "Item5") {
+        SpawnBallGo(kBallIron, true);
+    } else if (str == "Item8") {
+        PlayScript::AddLifeCountFlag = true;
+        AddPaddleParticle();
+    }
+}
+
+void PaddleScript::AddPaddleParticle() {
+    const Vec3 at = GetObject().Position() + kLifeEffectOffset;
+    Object* effect = Eng().Instantiate(kLifeEffectTemplate, at, kNoRotation);
+    if (effect == nullptr) {
+        return;
+    }
+    effect->SetPosition(at);
+    Eng().Remove(*effect, kLifeEffectSeconds);
+}
+
+void PaddleScript::OnTriggerEnter(const engine::TriggerContact& contact) {
+    Object* item = contact.otherObject;
+    if (item == nullptr || item->Name().empty() || item->Name()[0] != 'I') {
+        return;
+    }
+    const std::string name = item->Name();
+    // Renamed at once, as every caught or lost object is, so that a second trigger report in
+    // this frame (another of its colliders, another step) does not catch it twice.
+    item->SetName(std::string(kCaughtName));
+    PaddleHitSpceItem(name);
+    Eng().Remove(*item);
+}
+
+void PaddleScript::OnContact(const engine::Collision& collision) {
+    if (collision.otherBody == nullptr) {
+        return;
+    }
+    const float paddleX = GetObject().Position().x;
+    for (int i = 0; i < collision.pointCount; ++i) {
+        const engine::ContactPoint& point = collision.points[i];
+        if (point.thisCollider == nullptr || &point.thisCollider->GetObject() != &GetObject()) {
+            continue;
+        }
+        // The paddle's X alone is scaled, not the offset of the contact from it.
+        const float push = kContactForceGain * (point.point.x - kContactPaddleFactor * paddleX);
+        collision.otherBody->AddForce(Vec3(push, 0.0f, 0.0f));
+    }
+}
+
+}  // namespace game

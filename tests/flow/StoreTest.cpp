@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/Scripts/LevelChallengeScript.h"
+#include "tests/flow/FlowFixture.h"
+
+namespace game::flowtest {
+namespace {
+
+using Progress = MainGameFlow;
+
+TEST_F(Progress, TheRecordWriterKeepsTheThresholdBestScoreCountAndUnlock) {
+    StartLevel(0);
+    runner.Step();
+    PlayScript& play = Play();
+
+    play.WriteRecord(0, 0, 4);
+    EXPECT_TRUE(Store().All().empty()) << "below 5 nothing is written, not even the unlock";
+
+    play.WriteRecord(0, 0, 12);
+    EXPECT_EQ(Store().GetInt("RunMaxLevel"), 1);
+    EXPECT_EQ(Store().GetInt("RecordScore0_0"), 12);
+    EXPECT_EQ(Store().GetInt("RecordCount0_0"), 1);
+    EXPECT_TRUE(Store().HasKey("RecordStar0_0"));
+    EXPECT_TRUE(Log().HasLine("Write b 0 12 1"));
+
+    play.WriteRecord(0, 0, 8);
+    EXPECT_EQ(Store().GetInt("RecordScore0_0"), 12);
+    EXPECT_EQ(Store().GetInt("RecordCount0_0"), 2);
+    EXPECT_EQ(Store().GetInt("RunMaxLevel"), 1);
+
+    Store().SetInt("RunMaxLevel", 7);
+    play.WriteRecord(0, 3, 30);
+    EXPECT_EQ(Store().GetInt("RunMaxLevel"), 7) << "an earlier level unlocks nothing";
+    play.WriteRecord(0, 7, 30);
+    EXPECT_EQ(Store().GetInt("RunMaxLevel"), 8);
+    play.WriteRecord(0, 239, 30);
+    EXPECT_EQ(Store().GetInt("RunMaxLevel"), 240);
+
+    // The best score key carries theme 0 whatever the theme; the star and count keys carry it.
+    PlayScript::RunStep = 2;
+    play.WriteRecord(3, 5, 40);
+    EXPECT_EQ(Store().GetInt("RecordScore0_5"), 40);
+    EXPECT_EQ(Store().GetInt("RecordStar3_5"), 2);
+    EXPECT_EQ(Store().GetInt("RecordCount3_5"), 1);
+    EXPECT_FALSE(Store().HasKey("RecordScore3_5"));
+
+    Store().SetInt("RecordCount0_9", 999998);
+    play.WriteRecord(0, 9, 10);
+    EXPECT_EQ(Store().GetInt("RecordCount0_9"), 999999);
+    play.WriteRecord(0, 9, 10);
+    EXPECT_EQ(Store().GetInt("RecordCount0_9"), 999999);
+}
+
+TEST_F(Progress, RecordsAreReadBackWithTheirRangesClamped) {
+    Store().SetInt("RecordScore0_6", 77);
+    Store().SetInt("RecordStar0_6", 9);
+    StartLevel(6);
+    runner.Step();
+    EXPECT_EQ(Play().RecordScore, 77);
+    EXPECT_EQ(Play().RecordStar, 0) << "a star outside 0 to 3 reads 0";
+    Store().SetInt("RecordStar0_6", 3);
+    Play().ReadRecord(0, 6);
+    EXPECT_EQ(Play().RecordStar, 3);
+
+    // The selection screen's read: unlock index, best scores and finish counts.
+    Store().SetInt("RunMaxLevel", -4);
+    Store().SetInt("RecordScore0_249", 15);
+    Store().SetInt("RecordScore0_3", -8);
+    Store().SetInt("RecordCount0_6", 1234);
+    Store().SetInt("RecordCount0_7", 12);
+    engine::Object* screen = Eng().GetWorld().Create("Selection");
+    auto& selection = Eng().Registry().AddBehaviour<LevelChallengeScript>(*screen);
+    selection.ReadRecord();
+    EXPECT_EQ(selection.RunMaxLevel, 0);
+    EXPECT_EQ(MenuScript::RunMaxSubLevelB, 0);
+    EXPECT_EQ(LevelChallengeScript::RecordScore[6], 77);
+    EXPECT_EQ(LevelChallengeScript::RecordScore[249], 15);
+    EXPECT_EQ(LevelChallengeScript::RecordScore[3], 0);
+    EXPECT_EQ(LevelChallengeScript::RecordCount[6], 999);
+    EXPECT_EQ(LevelChallengeScript::RecordCount[7], 12);
+    Store().SetInt("RunMaxLevel", 5);
+    selection.ReadRecord();
+    EXPECT_EQ(MenuScript::RunMaxSubLevelB, 5);
+
+    selection.SelLevel = 44;
+    selection.SelPage = 2;
+    selection.WriteSetting(0);
+    EXPECT_EQ(Store().GetInt("SelLevel0"), 44);
+    EXPECT_EQ(Store().GetInt("SelPage0"), 2);
+    selection.SelPage = 0;
+    selection.ReadSetting(0);
+    EXPECT_EQ(selection.SelLevelOld, 44);
+    EXPECT_EQ(selection.SelPage, 2);
+}
+
+TEST_F(Progress, AFreshStoreHasTheSoundOnAndASceneLeftUntouchedWritesNoSetting) {
+    StartAndPlay(0);
+    EXPECT_TRUE(Play().SelSoundFlag);
+    Play().OnButtonExit();
+    runner.Step();
+    EXPECT_EQ(Eng().ActiveSceneName(), "LevelChallenge");
+    EXPECT_TRUE(Store().All().empty());
+}
+
+TEST_F(Progress, TheSoundSettingIsStoredWhenAButtonLeavesTheSceneAfterAChange) {
+    StartAndPlay(0);
+    Click(std::string(kPanel) + "ButtonSoundOn");
+    EXPECT_FALSE(Store().HasKey("SelStound")) << "stored only when the scene is left";
+    runner.RunFor(0.6f);
+    Play().OnButtonAgain();
+    EXPECT_EQ(Store().GetInt("SelStound"), 1);
+    runner.Step(2);
+    EXPECT_FALSE(Play().SelSoundFlag) << "read back by the new scene";
+
+    // Toggled twice: stored again, with the value the scene started with.
+    runner.RunFor(0.6f);
+    Click(std::string(kPanel) + "ButtonSoundOff");
+    runner.RunFor(0.4f);
+    Click(std::string(kPanel) + "ButtonSoundOn");
+    runner.RunFor(0.4f);
+    Store().SetInt("SelStound", 7);  // so that the write shows
+    Play().OnButtonExit();
+    EXPECT_EQ(Store().GetInt("SelStound"), 1);
+    EXPECT_FALSE(Play().ChangeSettingFlag);
+}
+
+}  // namespace
+}  // namespace game::flowtest

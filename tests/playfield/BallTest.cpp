@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "engine/core/Physics.h"
+#include "game/Scripts/BallScript.h"
+#include "game/Scripts/ChkY01Script.h"
+#include "game/Scripts/MakeCube.h"
+#include "game/Scripts/PlayScript.h"
+#include "tests/playfield/PlayFieldFixture.h"
+
+namespace game {
+namespace {
+
+using engine::Object;
+using engine::Vec3;
+using testing::kPlaneY;
+using testing::PlayField;
+
+class Ball : public PlayField {
+  protected:
+    /// A ball from the real template, placed and started the way the paddle starts one.
+    Object* Throw(const std::string& templ, const Vec3& at, const Vec3& direction) {
+        Object* ball = eng->Instantiate(templ, at, engine::Quat(1, 0, 0, 0), balls);
+        ball->SetName("MastBall");
+        ball->GetComponent<engine::RigidBody>()->SetVelocity(glm::normalize(direction) * 30.0f);
+        return ball;
+    }
+    Object* Throw(const Vec3& at, const Vec3& direction) {
+        return Throw("CellsObject/MastBall", at, direction);
+    }
+};
+
+TEST_F(Ball, KeepsItsSpeedAndHeightWhileBouncingAroundTheField) {
+    // The paddle's side is open; close it so the ball stays in play.
+    Object* bottom = eng->GetWorld().Create("wBottom");
+    bottom->SetPosition({100.0f, 4.0f, -4.0f});
+    bottom->AddComponent<engine::Collider>().size = {60.0f, 8.0f, 2.0f};
+    Object* ball = Throw({100.0f, kPlaneY, 20.0f}, {0.6f, 0.0f, 0.8f});
+    float minSpeed = 1e9f, maxSpeed = 0.0f;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        runner.Step();
+        const float s = glm::length(VelocityOf(*ball));
+        minSpeed = std::min(minSpeed, s);
+        maxSpeed = std::max(maxSpeed, s);
+        ASSERT_NEAR(ball->Position().y, kPlaneY, 1e-3f);
+        ASSERT_GT(ball->Position().x, 72.0f);
+        ASSERT_LT(ball->Position().x, 128.0f);
+    }
+    EXPECT_NEAR(minSpeed, 30.0f, 0.01f);
+    EXPECT_NEAR(maxSpeed, 30.0f, 0.01f);
+    EXPECT_EQ(ball->Name(), "MastBall");
+}
+
+struct PathCase {
+    const char* label;
+    Vec3 at;
+    Vec3 towards;  // before the bounce
+    Vec3 leaves;   // direction after it
+};
+
+class BallPath : public Ball, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(BallPath, IsSetStraightAfterAWall) {
+    Object* ball = Throw(GetParam().at, GetParam().towards);
+    const Vec3 before = Dir(GetParam().towards);
+    // Until the wall turned it, then a frame for the speed rule.
+    ASSERT_TRUE(
+        runner.RunUntil([&] { return glm::dot(Dir(VelocityOf(*ball)), before) < 0.99f; }, 2.0f));
+    runner.Step();
+    EXPECT_NEAR(glm::dot(Dir(VelocityOf(*ball)), Dir(GetParam().leaves)), 1.0f, 1e-3f)
+        << GetParam().label;
+    EXPECT_NEAR(glm::length(VelocityOf(*ball)), 30.0f, 0.01f);
+    EXPECT_EQ(PlayScript::PlayAudioIndex, PlayScript::AudioIdWall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, BallPath,
+    ::testing::Values(
+        // Steep off the left wall: x turns to +0.17, rule a sends it up the diagonal.
+        PathCase{"steep_left", {74.0f, kPlaneY, 40.0f}, {-0.17f, 0.0f, 0.98f}, {1, 0, 1}},
+        // Steep down off the right wall: x turns to -0.17, rule b sends it down the diagonal.
+        PathCase{"steep_right_down", {126.0f, kPlaneY, 60.0f}, {0.17f, 0.0f, -0.98f}, {-1, 0, -1}},
+        // Flat off the left wall: z stays 0.31, rule c.
+        PathCase{"flat_left", {80.0f, kPlaneY, 40.0f}, {-0.95f, 0.0f, 0.31f}, {1, 0, 1}},
+        // Steep into the top wall, leaning left: rule b.
+        PathCase{"steep_top", {100.0f, kPlaneY, 95.0f}, {-0.1f, 0.0f, 0.995f}, {-1, 0, -1}},
+        // Between 31 and 59 degrees the bounce is left as it is.
+        PathCase{"diagonal", {80.0f, kPlaneY, 40.0f}, {-0.7f, 0.0f, 0.71f}, {0.7f, 0, 0.71f}}),
+    [](const ::testing::TestParamInfo<PathCase>& p) { return std::string(p.param.label); });
+
+// Both sign rules hold for an x of exactly 0; the later one, down the diagonal, wins.
+TEST_F(Ball, AnExactlyStraightBounceTakesTheLaterRule) {
+    Object* ball = Throw({100.0f, kPlaneY, 50.0f}, {0.0f, 0.0f, -1.0f});
+    runner.Step();
+    Object* wall = eng->Find("wTop");
+    auto* body = ball->GetComponent<engine::RigidBody>();
+    body->SetVelocity({0.0f, 0.0f, -30.0f});
+    engine::Collision touch{wall, wall->GetComponent<engine::Collider>(), nullptr, nullptr, 0};
+    ball->GetComponent<BallScript>()->OnContact(touch);
+    EXPECT_EQ(body->Velocity(), Vec3(-30.0f, 0.0f, -30.0f));
+}
+
+TEST_F(Ball, ABlockStraightensThePathAndEndsTheChainWithoutTheWallCue) {
+    Object* block = eng->Instantiate("Fbx/B01", {100.0f, 1.0f, 60.0f}, engine::Quat(1, 0, 0, 0));
+    block->SetName("B01");
+    block->GetComponent<engine::RigidBody>()->SetKinematic(true);
+    Object* ball = Throw({100.0f, kPlaneY, 50.0f}, {0.0f, 0.0f, 1.0f});
+    PlayScript::HitBrickCount = 7;
+    PlayScript::PlayAudioIndex = 0;
+    ASSERT_TRUE(runner.RunUntil([&] { return VelocityOf(*ball).z < 0.0f; }, 1.0f));
+    runner.Step();
+    EXPECT_EQ(PlayScript::HitBrickCount, 0);
+    EXPECT_EQ(PlayScript::PlayAudioIndex, 0);
+    EXPECT_NEAR(glm::dot(Dir(VelocityOf(*ball)), Dir({-1, 0, -1})), 1.0f, 1e-3f);
+}
+
+TEST_F(Ball, BouncesOffThePaddleWithTheCueAndNoSidewaysPush) {
+    Object* ball = Throw({101.0f, kPlaneY, 12.0f}, {0.0f, 0.0f, -1.0f});
+    PlayScript::HitBrickCount = 5;
+    ASSERT_TRUE(runner.RunUntil([&] { return VelocityOf(*ball).z > 0.0f; }, 1.0f));
+    runner.Step();
+    EXPECT_EQ(PlayScript::PlayAudioIndex, PlayScript::AudioIdPaddle);
+    EXPECT_EQ(PlayScript::HitBrickCount, 0);
+    // Off the flat middle of the paddle straight back: the paddle's own push is not in play.
+    EXPECT_NEAR(Dir(VelocityOf(*ball)).x, 0.0f, 0.05f);
+    EXPECT_GT(ball->Position().z, 1.4f);
+}
+
+TEST_F(Ball, TheLastBallLostRaisesTheEndFlag) {
+    Object* first = Throw({90.0f, kPlaneY, -8.0f}, {0.0f, 0.0f, -1.0f});
+    Object* second = Throw({110.0f, kPlaneY, 30.0f}, {0.0f, 0.0f, 1.0f});
+    const engine::ObjectRef firstRef = first->Ref();
+    PlayScript::HitBrickCount = 6;
+    ASSERT_TRUE(runner.RunUntil([&] { return !firstRef; }, 1.0f));
+    EXPECT_EQ(PlayScript::HitBrickCount, 0);
+    EXPECT_EQ(MakeCube::FinalFlag, 0) << "another ball is still in play";
+    second->SetPosition({110.0f, kPlaneY, -9.5f});
+    second->GetComponent<engine::RigidBody>()->SetVelocity({0.0f, 0.0f, -30.0f});
+    PlayScript::HitBrickCount = 3;
+    runner.Step(3);
+    EXPECT_EQ(second->Name(), "Dead");
+    EXPECT_EQ(MakeCube::FinalFlag, 9);
+    EXPECT_EQ(PlayScript::HitBrickCount, 0);
+    runner.Step();
+    EXPECT_EQ(balls->ChildCount(), 0u);
+}
+
+// Two balls that leave in the same frame each see the other still in the container; the one
+// that goes second must still report the loss, or play would wait for a ball that is gone.
+TEST_F(Ball, TwoBallsLostInOneFrameStillRaiseTheEndFlag) {
+    Throw({90.0f, kPlaneY, -9.8f}, {0.0f, 0.0f, -1.0f});
+    Throw({110.0f, kPlaneY, -9.8f}, {0.0f, 0.0f, -1.0f});
+    runner.Step();
+    EXPECT_EQ(MakeCube::FinalFlag, 9);
+}
+
+TEST_F(Ball, RemovesItselfOnceTheLevelIsOver) {
+    Object* ball = Throw({100.0f, kPlaneY, 50.0f}, {0.3f, 0.0f, 0.9f});
+    const engine::ObjectRef ref = ball->Ref();
+    PlayScript::GameOverType = 1;
+    runner.Step(2);
+    EXPECT_FALSE(ref);
+    PlayScript::GameOverType = 0;
+}
+
+TEST_F(Ball, AtRestStaysAtRest) {
+    Object* ball = Throw({100.0f, kPlaneY, 50.0f}, {0.0f, 0.0f, 1.0f});
+    ball->GetComponent<engine::RigidBody>()->SetVelocity(Vec3(0.0f));
+    runner.Step(30);
+    EXPECT_LT(glm::length(VelocityOf(*ball)), 1e-4f);
+    EXPECT_NEAR(ball->Position().z, 50.0f, 1e-3f);
+}
+
+struct LookCase {
+    const char* templ;
+    int type;
+    float startScale;
+};
+
+class BallLook : public Ball, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(BallLook, TurnsNormalAfterTwentySeconds) {
+    Object* bottom = eng->GetWorld().Create("wBottom");
+    bottom->SetPosition({100.0f, 4.0f, -4.0f});
+    bottom->AddComponent<engine::Collider>().size = {60.0f, 8.0f, 2.0f};
+    Object* ball = Throw(GetParam().templ, {100.0f, kPlaneY, 40.0f}, {0.6f, 0.0f, 0.8f});
+    runner.Step();
+    auto* ballScript = ball->GetComponent<BallScript>();
+    ASSERT_EQ(ballScript->BallType, GetParam().type);
+    EXPECT_FLOAT_EQ(ball->LocalScale().x, GetParam().startScale);
+    Object* normalGlow = ball->FindChild("Myparticle glow slave birth");
+    Object* ironGlow = ball->FindChild("Myparticle glow slave birth_Iron");
+    if (GetParam().type == BallScript::kIron) {
+        EXPECT_FALSE(normalGlow->ActiveSelf());
+        EXPECT_TRUE(ironGlow->ActiveSelf());
+    }
+    runner.RunFor(19.9f);
+    EXPECT_FLOAT_EQ(ball->LocalScale().x, GetParam().startScale);
+    runner.RunFor(0.2f);
+    EXPECT_FLOAT_EQ(ball->LocalScale().x, 2.5f);
+    EXPECT_EQ(ballScript->BallType, GetParam().type) << "the kind stays";
+    if (GetParam().type == BallScript::kIron) {
+        EXPECT_TRUE(normalGlow->ActiveSelf());
+        EXPECT_FALSE(ironGlow->ActiveSelf());
+        EXPECT_FLOAT_EQ(ball->GetComponent<engine::RigidBody>()->Mass(), BallScript::kNormalMass);
+        auto* renderer = ball->GetComponentInChildren<engine::MeshRenderer>();
+        ASSERT_FALSE(renderer->materials.empty());
+        EXPECT_EQ(renderer->materials[0],
+                  eng->GetResources().GetMaterial("CellsMaterils/MyBallNormal"));
+    }
+    // Still a ball in play at the normal size and speed.
+    runner.RunFor(2.0f);
+    EXPECT_NEAR(glm::length(VelocityOf(*ball)), 30.0f, 0.01f);
+    EXPECT_NEAR(ball->Position().y, kPlaneY, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BallLook,
+                         ::testing::Values(LookCase{"CellsObject/MastBall", 0, 2.5f},
+                                           LookCase{"CellsObject/MastBallBig", 1, 4.0f},
+                                           LookCase{"CellsObject/MastBallIron", 2, 2.5f}),
+                         [](const ::testing::TestParamInfo<LookCase>& p) {
+                             return std::to_string(p.param.type);
+                         });
+
+TEST_F(Ball, TheHoleMovesPlayerObjectsToItsLayerAndRemovesThem) {
+    Object* hole = eng->Find("Hole");
+    auto moveIntoHole = [&](const std::string& name, const std::string& tag) {
+        Object* o = eng->GetWorld().Create(name);
+        o->SetTag(tag);
+        o->SetPosition({100.0f, kPlaneY, 5.0f});
+        auto& shape = o->AddComponent<engine::Collider>();
+        shape.shape = engine::ColliderShape::Sphere;
+        shape.radius = 0.75f;
+        o->AddComponent<engine::RigidBody>().settings.kinematic = true;
+        runner.Step();
+        o->SetPosition({100.0f, kPlaneY, -8.0f});
+        return o->Ref();
+    };
+    ASSERT_NE(hole, nullptr);
+    const engine::ObjectRef player = moveIntoHole("Lost", "Player");
+    const engine::ObjectRef other = moveIntoHole("Stone", "Untagged");
+    runner.Step(2);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->Layer(), 2);
+    EXPECT_EQ(other->Layer(), 0);
+    EXPECT_TRUE(eng->GetLog().HasLine("ChangeBallLayer Lost"));
+    EXPECT_EQ(MakeCube::FinalFlag, 0);
+    runner.RunFor(1.5f);
+    EXPECT_FALSE(player);
+    EXPECT_TRUE(other);
+}
+
+TEST_F(Ball, ChkY01RemovesWhatSinksBelowTwo) {
+    Object* high = eng->GetWorld().Create("High");
+    high->SetPosition({100.0f, 2.0f, 50.0f});
+    eng->Registry().AddBehaviour<ChkY01Script>(*high);
+    Object* low = eng->GetWorld().Create("Low");
+    low->SetPosition({100.0f, 1.99f, 50.0f});
+    eng->Registry().AddBehaviour<ChkY01Script>(*low);
+    const engine::ObjectRef highRef = high->Ref(), lowRef = low->Ref();
+    runner.Step();
+    EXPECT_TRUE(highRef);
+    EXPECT_FALSE(lowRef);
+}
+
+}  // namespace
+}  // namespace game
