@@ -236,7 +236,9 @@ void MakeCube::DemoSaveMastObjsData() {
             log.Info("DemoSaveMastObjsData skipped, no type code in " + name);
             continue;
         }
-        std::string line = "\"" + std::string(parts[0].substr(0, 3)) + ",";
+        std::string line(1, '"');
+        line += parts[0].substr(0, 3);
+        line += ',';
         if (parts.size() == 1) {
             line += "000,000,";
         } else if (parts.size() == 2) {

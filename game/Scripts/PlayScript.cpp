@@ -722,7 +722,8 @@ void PlayScript::ShowUI() {
     SetText(Text_Time, std::string_view(buffer.data(), n));
 
     if (StartRunFlag) {
-        n = FormatInt(MakeCube::CardDefAmount - MakeCube::CardAmount, buffer.data(), buffer.size());
+        // One place is kept free for the separator.
+        n = FormatInt(MakeCube::CardDefAmount - MakeCube::CardAmount, buffer.data(), buffer.size() - 1);
         buffer[n++] = '/';
         n += FormatInt(MakeCube::CardDefAmount, buffer.data() + n, buffer.size() - n);
         SetText(Text_Tiles, std::string_view(buffer.data(), n));

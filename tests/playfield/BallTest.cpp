@@ -142,11 +142,11 @@ TEST_F(Ball, TheLastBallLostRaisesTheEndFlag) {
     second->SetPosition({110.0f, kPlaneY, -9.5f});
     second->GetComponent<engine::RigidBody>()->SetVelocity({0.0f, 0.0f, -30.0f});
     PlayScript::HitBrickCount = 3;
+    const engine::ObjectRef secondRef = second->Ref();
     runner.Step(3);
-    EXPECT_EQ(second->Name(), "Dead");
+    EXPECT_FALSE(secondRef) << "a lost ball leaves at the end of the frame that finds it lost";
     EXPECT_EQ(MakeCube::FinalFlag, 9);
     EXPECT_EQ(PlayScript::HitBrickCount, 0);
-    runner.Step();
     EXPECT_EQ(balls->ChildCount(), 0u);
 }
 

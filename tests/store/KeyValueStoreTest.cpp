@@ -13,11 +13,22 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
+
+// "progress.db.corrupt-YYYYmmdd-HHMMSS": the name a damaged store is moved aside under.
+bool IsAsideName(const std::string& name) {
+    const std::string prefix = "progress.db.corrupt-";
+    if (name.size() != prefix.size() + 15 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string stamp = name.substr(prefix.size());
+    for (size_t i = 0; i < stamp.size(); ++i) {
+        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        if (i == 8 ? stamp[i] != '-' : !digit) return false;
+    }
+    return true;
+}
 
 namespace fs = std::filesystem;
 
@@ -373,9 +384,7 @@ TEST_P(DamagedFileTest, IsMovedAsideWithOneErrorAndTheStoreStartsFresh) {
     // The bad file, and beside it whatever journal files SQLite kept for it.
     const std::vector<fs::path> aside = AsideFiles();
     ASSERT_FALSE(aside.empty());
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
-                                 std::regex(R"(progress\.db\.corrupt-\d{8}-\d{6})")))
-        << aside[0];
+    EXPECT_TRUE(IsAsideName(aside[0].filename().string())) << aside[0];
     for (std::size_t i = 1; i < aside.size(); ++i) {
         EXPECT_TRUE(aside[i] == aside[0].string() + "-shm" ||
                     aside[i] == aside[0].string() + "-wal")
