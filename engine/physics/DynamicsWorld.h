@@ -1,27 +1,69 @@
 #pragma once
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 namespace engine::physics::detail {
 
-/// Bullet's world, minus its per-step work on sleeping bodies: the stock motion prediction damps
-/// and integrates every dynamic body, asleep or not, which makes a resting board cost as much
-/// as a moving one.
+/// A rigid body the world can hold still for one solve: a sleeping body that an awake one rests
+/// on or pushes against then acts as fixed ground, so the awake body needs no company.
+class PinnableRigidBody final : public btRigidBody {
+  public:
+    using btRigidBody::btRigidBody;
+
+    /// Use in place of setMassProps, so that unpinning can give the mass back exactly.
+    void SetMass(btScalar mass, const btVector3& localInertia) {
+        mass_ = mass;
+        localInertia_ = localInertia;
+        setMassProps(mass, localInertia);
+    }
+    bool Pinned() const { return pinned_; }
+    /// The solver treats a massless static object as fixed: it neither reads nor writes its
+    /// velocity.
+    void Pin() {
+        pinned_ = true;
+        setMassProps(0, btVector3(0, 0, 0));  // also marks it static
+    }
+    void Unpin() {
+        pinned_ = false;
+        setMassProps(mass_, localInertia_);
+    }
+
+  private:
+    bool pinned_ = false;
+    btScalar mass_ = 0;
+    btVector3 localInertia_{0, 0, 0};
+};
+
+/// Bullet's world with per-body sleep in place of its island sleep.
+///
+/// Bullet joins every chain of overlapping bodies into one island that sleeps and wakes as a
+/// whole, and a stacked board is one chain: each hit would keep all of it awake. Here a body
+/// sleeps once it has been slow for the sleep delay and touches nothing that moves; a moving
+/// body wakes the sleeping bodies it touches, so a wake spreads only as far as motion does. A
+/// sleeping body touched by a slow one is pinned for that solve. A push therefore travels one body
+/// further along a chain of touching bodies per step, rather than through all of it at once.
+/// Every rigid body added must be a PinnableRigidBody.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
   protected:
-    void predictUnconstraintMotion(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            // A sleeping body has no velocity: its predicted transform is where it is.
-            if (body->isActive() && !body->isStaticOrKinematicObject()) {
-                body->applyDamping(timeStep);
-                body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-            }
-        }
-    }
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    /// Islands are not used: sleep is decided per body in solveConstraints.
+    void calculateSimulationIslands() override {}
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+
+  private:
+    bool Moving(const btRigidBody& body) const;
+    void SpreadWakes();
+    void SleepRestingBodies();
+    void GatherSolverInput();
+    void PinSleepingSide(const btCollisionObject* object);
+
+    btAlignedObjectArray<btCollisionObject*> solverBodies_;
+    btAlignedObjectArray<btPersistentManifold*> solverManifolds_;
+    btAlignedObjectArray<PinnableRigidBody*> pinned_;
 };
 
 }  // namespace engine::physics::detail

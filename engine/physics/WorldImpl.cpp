@@ -143,7 +143,7 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     info.m_angularDamping = def.angularDamping;
     info.m_linearSleepingThreshold = settings_.sleepLinearSpeed;
     info.m_angularSleepingThreshold = settings_.sleepAngularSpeed;
-    body->rigid = std::make_unique<btRigidBody>(info);
+    body->rigid = std::make_unique<PinnableRigidBody>(info);
     btRigidBody& rigid = *body->rigid;
     rigid.setUserPointer(&body->tag);
     rigid.setContactProcessingThreshold(kTouchDistance);
@@ -239,7 +239,7 @@ void WorldImpl::RemoveFromWorld(Body& body) {
 }
 
 void WorldImpl::ApplyKind(Body& body, bool resetVelocity) {
-    btRigidBody& rigid = *body.rigid;
+    PinnableRigidBody& rigid = *body.rigid;
     int flags = rigid.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (body.kind == BodyKind::Dynamic) {
@@ -252,13 +252,13 @@ void WorldImpl::ApplyKind(Body& body, bool resetVelocity) {
             BuildCollider(body.shapes.front(), body.scale)
                 .shape->calculateLocalInertia(mass, inertia);
         }
-        rigid.setMassProps(mass, inertia);
+        rigid.SetMass(mass, inertia);
     } else {
-        rigid.setMassProps(0.0f, btVector3(0, 0, 0));
+        rigid.SetMass(0.0f, btVector3(0, 0, 0));
         flags |= body.kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                : btCollisionObject::CF_KINEMATIC_OBJECT;
     }
-    // After setMassProps, which marks every massless body static (kinematic ones included).
+    // After SetMass, which marks every massless body static (kinematic ones included).
     rigid.setCollisionFlags(flags);
     rigid.updateInertiaTensor();
     if (resetVelocity) {

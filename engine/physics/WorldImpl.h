@@ -60,7 +60,7 @@ struct Body {
     std::vector<ShapeDef> shapes;
     std::vector<uint32_t> solidIndices;  ///< compound child i is shapes[solidIndices[i]]
     SolidShape solid;
-    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<PinnableRigidBody> rigid;
     std::vector<std::unique_ptr<TriggerCollider>> triggers;
     ColliderTag tag;
 

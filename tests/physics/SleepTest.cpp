@@ -119,13 +119,57 @@ TEST(PhysicsSleep, RemovingATileWakesWhatRestsOnItAndNothingElse) {
     EXPECT_LT(board.world.Position(board.Upper(2, 2)).y, 2.0f);  // it fell into the hole
 }
 
-// Why layouts keep a gap: tiles that touch form one island, and one hit wakes all of it.
-TEST(PhysicsSleep, BoardOfTouchingTilesWakesAsAWhole) {
+// Tiles that touch are one chain; a hit wakes only as far along it as the motion goes, and the
+// board goes back to sleep where it was.
+TEST(PhysicsSleep, HitOnTouchingTilesWakesOnlyWhatItMovesAndAllSleepsAgain) {
     Board board(0.0f);
     StepFor(board.world, 1.0f);
     ASSERT_TRUE(board.AwakeTiles().empty());
-    board.HitFromTheLeft(1.0f, 0);
-    EXPECT_EQ(board.AwakeTiles().size(), board.lower.size() + board.upper.size());
+    const glm::vec3 farCorner = board.world.Position(board.Lower(4, 3));
+    const BodyId ball = board.HitFromTheLeft(1.0f, 0);
+    board.world.DestroyBody(ball);
+    const std::vector<BodyId> awake = board.AwakeTiles();
+    EXPECT_NE(std::find(awake.begin(), awake.end(), board.Lower(0, 0)), awake.end());
+    EXPECT_LT(awake.size(), board.lower.size() + board.upper.size());
+    StepFor(board.world, 3.0f);
+    EXPECT_TRUE(board.AwakeTiles().empty());
+    EXPECT_LT(glm::distance(board.world.Position(board.Lower(4, 3)), farCorner), 0.02f);
+}
+
+// A woken tile resting on sleeping ones is held up by them as by the ground: it neither sinks
+// into them nor wakes them.
+TEST(PhysicsSleep, AWokenTileRestsOnSleepingOnesWithoutWakingThem) {
+    Board board(0.0f);
+    StepFor(board.world, 1.0f);
+    ASSERT_TRUE(board.AwakeTiles().empty());
+    const BodyId top = board.Upper(2, 2);
+    const float restingHeight = board.world.Position(top).y;
+    board.world.WakeUp(top);
+    for (int i = 0; i < 12; ++i) {
+        board.world.Step(kStep);
+        ASSERT_TRUE(board.world.IsSleeping(board.Lower(2, 2))) << "step " << i;
+    }
+    StepFor(board.world, 1.0f);
+    EXPECT_TRUE(board.world.IsSleeping(top));
+    EXPECT_NEAR(board.world.Position(top).y, restingHeight, 0.005f);
+}
+
+// A tile pushed into a sleeping neighbour wakes it within the same step and shoves it along.
+TEST(PhysicsSleep, AMovingTileWakesAndPushesTheSleepingTileItRunsInto) {
+    PhysicsWorld world;
+    Create(world, StaticAt({0, -1, 0}), Box({30, 1, 30}));
+    const BodyId pushed = Create(world, DynamicAt({0, 1, 0}, 10.0f), Box(kTileHalf));
+    const BodyId neighbour = Create(world, DynamicAt({3, 1, 0}, 10.0f), Box(kTileHalf));
+    StepFor(world, 1.0f);
+    ASSERT_EQ(world.AwakeCount(), 0u);
+    world.SetLinearVelocity(pushed, {4, 0, 0});
+    world.Step(kStep);
+    EXPECT_FALSE(world.IsSleeping(neighbour));
+    EXPECT_GT(world.LinearVelocity(neighbour).x, 1.0f);
+    StepFor(world, 0.25f);
+    EXPECT_GT(world.Position(neighbour).x, 3.2f);
+    StepFor(world, 2.0f);
+    EXPECT_EQ(world.AwakeCount(), 0u);
 }
 
 }  // namespace
