@@ -29,14 +29,16 @@ constexpr float kGripMargin = 40.0f;
 
 // Items worth fetching: extra balls, a wider paddle and an extra life; never the smaller paddle.
 bool Useful(std::string_view name) {
-    return name == "Item1" || name == "Item2" || name == "Item3" || name == "Item5" || name == "Item8";
+    return name == "Item1" || name == "Item2" || name == "Item3" || name == "Item5" ||
+           name == "Item8";
 }
 
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner)
     : engine_(engine), runner_(runner) {
-    pointer_ = {static_cast<float>(engine.ScreenWidth()) * 0.5f, static_cast<float>(engine.ScreenHeight()) * 0.2f};
+    pointer_ = {static_cast<float>(engine.ScreenWidth()) * 0.5f,
+                static_cast<float>(engine.ScreenHeight()) * 0.2f};
     balls_.reserve(16);
 }
 
@@ -50,7 +52,8 @@ void AutoplayBot::Think() {
     Object* paddle = engine_.Find("Paddle");
     const bool boardReady = game::MakeCube::CardAmount > 0 && !game::MakeCube::LevelLoadFailed;
     if (paddle == nullptr || game::PlayScript::GameOverType != 0 || !boardReady) {
-        if (held_) releaseNext_ = true;
+        if (held_)
+            releaseNext_ = true;
         return;
     }
     if (!game::PaddleScript::StartFiredFlag) {
@@ -62,12 +65,14 @@ void AutoplayBot::Think() {
 
 void AutoplayBot::Aim(Object&) {
     Object* target = engine_.Find("StartTargat");
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     if (!held_) {
         // Each launch aims at another part of the board, so a retry is a different game.
         static constexpr float kAims[] = {96.0f, 108.0f, 88.0f, 112.0f, 100.0f, 92.0f, 104.0f};
         aimX_ = kAims[static_cast<size_t>(attempt_ + launches_) % std::size(kAims)];
-        pointer_ = {static_cast<float>(engine_.ScreenWidth()) * 0.5f, static_cast<float>(engine_.ScreenHeight()) * 0.2f};
+        pointer_ = {static_cast<float>(engine_.ScreenWidth()) * 0.5f,
+                    static_cast<float>(engine_.ScreenHeight()) * 0.2f};
         held_ = true;
         runner_.PointerDown(pointer_);
         return;
@@ -89,9 +94,11 @@ void AutoplayBot::Play(Object& paddle) {
         return;
     }
     const float want = TargetX(paddle);
-    const float pixels = (want - paddle.Position().x) / (kPaddleSpeedPerAxisUnit * engine_.GetInput().AxisScale());
+    const float pixels =
+        (want - paddle.Position().x) / (kPaddleSpeedPerAxisUnit * engine_.GetInput().AxisScale());
     const float width = static_cast<float>(engine_.ScreenWidth());
-    if ((pixels > 0 && pointer_.x > width - kGripMargin) || (pixels < 0 && pointer_.x < kGripMargin)) {
+    if ((pixels > 0 && pointer_.x > width - kGripMargin) ||
+        (pixels < 0 && pointer_.x < kGripMargin)) {
         // Out of room on the glass: lift the finger and put it down in the middle again.
         releaseNext_ = true;
         return;
@@ -102,8 +109,11 @@ void AutoplayBot::Play(Object& paddle) {
 float AutoplayBot::TargetX(const Object& paddle) {
     balls_.clear();
     if (Object* container = engine_.Find("MastBallObjets")) {
-        for (Object* b : container->Children()) {
-            if (b->Name() != "MastBall") continue;
+        // By index: Children() would build a vector every frame.
+        for (size_t i = 0; i < container->ChildCount(); ++i) {
+            const Object* b = container->Child(i);
+            if (b == nullptr || b->Name() != "MastBall")
+                continue;
             auto* body = b->GetComponent<engine::RigidBody>();
             balls_.push_back({b->Position(), body != nullptr ? body->Velocity() : Vec3(0.0f)});
         }
@@ -124,11 +134,16 @@ float AutoplayBot::TargetX(const Object& paddle) {
 
     // With time to spare, fetch a useful item and come back.
     if (Object* items = engine_.Find("ItemObjects")) {
-        for (Object* item : items->Children()) {
+        for (size_t i = 0; i < items->ChildCount(); ++i) {
+            const Object* item = items->Child(i);
+            if (item == nullptr)
+                continue;
             const Vec3 p = item->Position();
-            if (!Useful(item->Name()) || p.z < 0.0f || p.z > 25.0f) continue;
+            if (!Useful(item->Name()) || p.z < 0.0f || p.z > 25.0f)
+                continue;
             const float returnTime = std::abs(p.x - ballX) / 150.0f + 0.25f;
-            if (soonest > returnTime + 0.5f) return p.x;
+            if (soonest > returnTime + 0.5f)
+                return p.x;
         }
     }
     return ballX;
@@ -143,8 +158,10 @@ float AutoplayBot::ArrivalX(const Ball& ball, float lineZ, float& seconds) {
     // Fold the straight path back between the walls.
     const float span = kBallRight - kBallLeft;
     float u = std::fmod(ball.position.x - kBallLeft + ball.velocity.x * seconds, 2.0f * span);
-    if (u < 0.0f) u += 2.0f * span;
-    if (u > span) u = 2.0f * span - u;
+    if (u < 0.0f)
+        u += 2.0f * span;
+    if (u > span)
+        u = 2.0f * span - u;
     return kBallLeft + u;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -27,11 +28,16 @@ std::atomic<long> gAllocations{0};
 
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -68,6 +74,14 @@ struct Match {
         bot->Think();
         runner->Step();
     }
+    // Made or removed objects since the last call: such frames are not steady play.
+    bool ObjectsChanged() {
+        const engine::World& world = eng->GetWorld();
+        const bool changed = world.CreatedCount() != lastCreated || world.ObjectCount() != lastLive;
+        lastCreated = world.CreatedCount();
+        lastLive = world.ObjectCount();
+        return changed;
+    }
     size_t Balls() const {
         engine::Object* c = eng->Find("MastBallObjets");
         return c != nullptr ? c->ChildCount() : 0;
@@ -77,10 +91,13 @@ struct Match {
     std::unique_ptr<engine::Engine> eng;
     std::unique_ptr<engine::HeadlessRunner> runner;
     std::unique_ptr<app::AutoplayBot> bot;
+    uint64_t lastCreated = 0;
+    size_t lastLive = 0;
 };
 
 double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
+    if (v.empty())
+        return 0.0;
     std::sort(v.begin(), v.end());
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
@@ -89,18 +106,34 @@ double Percentile(std::vector<double> v, double q) {
 void BM_PlayFrame(benchmark::State& state) {
     Match m;
     // Until the first launch and a little play.
-    for (int i = 0; i < 600 && !game::PaddleScript::StartFiredFlag; ++i) m.Frame();
+    for (int i = 0; i < 600 && !game::PaddleScript::StartFiredFlag; ++i)
+        m.Frame();
     std::vector<double> frameUs;
     frameUs.reserve(100000);
     long frames = 0;
     long allocations = 0;
+    // Frames that made or removed no object, and followed such a frame (the bodies of objects
+    // made late in a frame are built in the next one): no tile hit, popup, item or new ball.
+    // Every allocation in them is per-frame churn.
+    long steadyFrames = 0;
+    long steadyAllocations = 0;
+    bool lastFrameChanged = true;
     for (auto _ : state) {
-        if (m.Balls() < 8 && !m.Over()) game::PaddleScript::AddBallFlag = true;
+        if (m.Balls() < 8 && !m.Over())
+            game::PaddleScript::AddBallFlag = true;
+        m.ObjectsChanged();
         const long before = gAllocations.load(std::memory_order_relaxed);
         const auto t0 = Clock::now();
         m.Frame();
         const auto t1 = Clock::now();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        const long made = gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += made;
+        const bool changed = m.ObjectsChanged();
+        if (!changed && !lastFrameChanged) {
+            ++steadyFrames;
+            steadyAllocations += made;
+        }
+        lastFrameChanged = changed;
         frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
         if (m.Over()) {
@@ -110,7 +143,13 @@ void BM_PlayFrame(benchmark::State& state) {
     }
     state.counters["p50_us"] = Percentile(frameUs, 0.50);
     state.counters["p99_us"] = Percentile(frameUs, 0.99);
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["steady_allocs_per_frame"] =
+        steadyFrames > 0
+            ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames)
+            : 0.0;
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
     state.counters["balls"] = static_cast<double>(m.Balls());
 }
 BENCHMARK(BM_PlayFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,7 @@ class Object;
 
 /// A weak handle to a scene object: reads as gone once the object has been removed.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(const World* world, ObjectId id) : world_(world), id_(id) {}
     explicit ObjectRef(const Object* object);
@@ -28,7 +28,7 @@ public:
     void Reset() { *this = ObjectRef(); }
     friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.id_ == b.id_; }
 
-private:
+  private:
     const World* world_ = nullptr;
     ObjectId id_;
 };
@@ -36,7 +36,7 @@ private:
 /// A scene object: name, tag, physics layer, active flag, a place in the hierarchy, a
 /// transform, and the components it owns.
 class Object {
-public:
+  public:
     Object(World& world, ObjectId id, std::string name);
     ~Object();
     Object(const Object&) = delete;
@@ -141,16 +141,19 @@ public:
         if (T* t = GetComponent<T>()) {
             return t;
         }
-        for (Object* child : Children()) {
-            if (T* t = child->GetComponentInChildren<T>()) {
-                return t;
+        // By index: Children() would build a vector on every call.
+        for (size_t i = 0; i < ChildCount(); ++i) {
+            if (Object* child = Child(i)) {
+                if (T* t = child->GetComponentInChildren<T>()) {
+                    return t;
+                }
             }
         }
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class World;
     void Touch();
 

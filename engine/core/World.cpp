@@ -24,6 +24,7 @@ Object* World::Create(std::string name, Object* parent) {
     const ObjectId id{index, slot.generation};
     slot.object = std::make_unique<Object>(*this, id, std::move(name));
     ++liveCount_;
+    ++createdCount_;
     Object* o = slot.object.get();
     if (parent != nullptr) {
         o->parent_ = parent->Id();
@@ -108,21 +109,26 @@ Object* World::FindByName(std::string_view name) const {
     if (Object* root = FirstRootNamed(name)) {
         return root;
     }
-    std::vector<Object*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
-        if (Object* o = Get(*it)) {
-            stack.push_back(o);
+    // Recursion rather than an explicit stack: look-ups run every frame and must not
+    // allocate, and scene trees are only a few levels deep.
+    for (ObjectId id : roots_) {
+        if (Object* root = Get(id)) {
+            if (Object* found = FindInSubtree(*root, name)) {
+                return found;
+            }
         }
     }
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (o->Name() == name) {
-            return o;
-        }
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
-            if (Object* c = Get(*it)) {
-                stack.push_back(c);
+    return nullptr;
+}
+
+Object* World::FindInSubtree(Object& object, std::string_view name) const {
+    if (object.Name() == name) {
+        return &object;
+    }
+    for (ObjectId id : object.children_) {
+        if (Object* child = Get(id)) {
+            if (Object* found = FindInSubtree(*child, name)) {
+                return found;
             }
         }
     }
@@ -240,8 +246,11 @@ void World::FlushRemovals(double now) {
     }
     removals_.resize(kept);
     // Collect handles first: removing a parent removes the children listed after it.
+    // The list is borrowed from a member so that its capacity lasts from frame to frame;
+    // a removal handler that flushes again gets an empty one of its own.
     std::vector<ObjectId> ids;
-    ids.reserve(scratch_.size());
+    ids.swap(removalIds_);
+    ids.clear();
     for (Object* o : scratch_) {
         ids.push_back(o->Id());
     }
@@ -250,10 +259,14 @@ void World::FlushRemovals(double now) {
             Destroy(*o);
         }
     }
+    ids.swap(removalIds_);
 }
 
 void World::Destroy(Object& root) {
+    // Borrowed like the removal list above: removal handlers may remove further objects.
     std::vector<Object*> subtree;
+    subtree.swap(subtreeScratch_);
+    subtree.clear();
     root.CollectSubtree(subtree);
     for (Object* o : subtree) {
         for (auto& c : o->components_) {
@@ -283,6 +296,8 @@ void World::Destroy(Object& root) {
         --liveCount_;
         slot.object.reset();
     }
+    subtree.clear();  // the pointers are gone with their objects; the capacity stays
+    subtree.swap(subtreeScratch_);
 }
 
 void World::DetachFromParent(Object& object) {

@@ -42,6 +42,9 @@ class World {
     Object* FindPath(std::string_view path) const;
     std::vector<Object*> Roots() const;
     size_t ObjectCount() const { return liveCount_; }
+    /// Objects made since the world began; with ObjectCount it tells whether a stretch of
+    /// frames made or removed anything.
+    uint64_t CreatedCount() const { return createdCount_; }
 
     // Frame phases, called by the engine loop in this order. ------------------------------
     void RunStarts();
@@ -84,6 +87,8 @@ class World {
     };
 
     Object* FirstRootNamed(std::string_view name) const;
+    /// Depth first, parents before children, children in order.
+    Object* FindInSubtree(Object& object, std::string_view name) const;
     void OnAttached(Component& component);
     void Destroy(Object& object);
     void DetachFromParent(Object& object);
@@ -95,6 +100,7 @@ class World {
     std::vector<uint32_t> freeSlots_;
     std::vector<ObjectId> roots_;
     size_t liveCount_ = 0;
+    uint64_t createdCount_ = 0;
     double now_ = 0.0;
 
     std::vector<Behaviour*> behaviours_;  // creation order
@@ -102,6 +108,8 @@ class World {
     std::vector<Behaviour*> startQueue_;
     std::vector<PendingRemoval> removals_;
     std::vector<Object*> scratch_;
+    std::vector<ObjectId> removalIds_;
+    std::vector<Object*> subtreeScratch_;
     bool listsDirty_ = false;
     uint64_t transformClock_ = 0;
     int instantiating_ = 0;

@@ -31,7 +31,9 @@ bool ChangeBallLayer::Handle(const engine::TriggerContact& contact, int layer) {
 
 void ChangeBallLayer::OnTriggerEnter(const engine::TriggerContact& contact) {
     if (Handle(contact, LayerOnEnter)) {
-        Eng().GetLog().Info("ChangeBallLayer " + contact.otherObject->Name());
+        logLine_.assign("ChangeBallLayer ");
+        logLine_.append(contact.otherObject->Name());
+        Eng().GetLog().Info(logLine_);
     }
 }
 
