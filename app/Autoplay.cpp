@@ -1,11 +1,11 @@
 #include "app/Autoplay.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "app/AutoplayBot.h"
 #include "app/Commands.h"
@@ -34,8 +34,10 @@ Object* FindFirst(engine::World& world, Match match) {
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        if (match(*o)) return o;
-        for (Object* child : o->Children()) stack.push_back(child);
+        if (match(*o))
+            return o;
+        for (Object* child : o->Children())
+            stack.push_back(child);
     }
     return nullptr;
 }
@@ -49,7 +51,8 @@ T* FindComponent(engine::World& world) {
 // The first active button whose object has this name: what a player would tap.
 Object* FindButton(engine::World& world, std::string_view name) {
     return FindFirst(world, [name](const Object& o) {
-        return o.Name() == name && o.GetComponent<engine::Button>() != nullptr && o.ActiveInHierarchy();
+        return o.Name() == name && o.GetComponent<engine::Button>() != nullptr &&
+               o.ActiveInHierarchy();
     });
 }
 
@@ -72,7 +75,8 @@ struct GroupTotals {
 };
 
 // Plays until the level shows a dialog or the attempt runs out of time.
-std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot& bot, double& seconds) {
+std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot& bot,
+                        double& seconds) {
     const double start = eng.GetTime().time;
     while (eng.GetTime().time - start < kMaxAttemptSeconds) {
         bot.Think();
@@ -94,7 +98,8 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
     return "timeout";
 }
 
-LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot& bot, int index) {
+LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot& bot,
+                      int index) {
     LevelResult r;
     r.number = index + 1;
     r.name = std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]);
@@ -111,13 +116,15 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
         r.gameSeconds += seconds;
         r.tiles = game::MakeCube::CardDefAmount;
         auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
-        r.score = play != nullptr && r.outcome == "cleared" ? play->LevelScore : game::PlayScript::CurrentScore;
+        r.score = play != nullptr && r.outcome == "cleared" ? play->LevelScore
+                                                            : game::PlayScript::CurrentScore;
         r.lives = play != nullptr ? play->LifeCount : 0;
         if (r.outcome == "cleared") {
             r.cleared = true;
             break;
         }
-        if (r.outcome != "game-over" || r.attempts == kMaxAttempts) break;
+        if (r.outcome != "game-over" || r.attempts == kMaxAttempts)
+            break;
         Object* again = FindButton(eng.GetWorld(), "ButtonAgain");
         if (again == nullptr || !runner.Click(*again)) {
             r.outcome = "no-again-button";
@@ -125,11 +132,15 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
         }
         runner.Step();  // the scene reloads at the end of this frame
     }
-    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    r.wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
+            .count();
     return r;
 }
 
-std::string GroupOf(const std::string& name) { return name.size() > 5 ? name.substr(3, 2) : "?"; }
+std::string GroupOf(const std::string& name) {
+    return name.size() > 5 ? name.substr(3, 2) : "?";
+}
 
 }  // namespace
 
@@ -138,7 +149,8 @@ int RunAutoplay(const Options& options) {
     std::filesystem::path fresh;
     if (o.dataDir.empty()) {
         // A fresh store unless the player names one: the bot must not touch real progress.
-        fresh = std::filesystem::temp_directory_path() / ("tilebreak-autoplay-" + std::to_string(::getpid()));
+        fresh = std::filesystem::temp_directory_path() /
+                ("tilebreak-autoplay-" + std::to_string(::getpid()));
         std::filesystem::remove_all(fresh);
         o.dataDir = fresh.string();
     }
@@ -149,12 +161,13 @@ int RunAutoplay(const Options& options) {
 
     std::map<std::string, GroupTotals> groups;
     int failed = 0;
-    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s\n", "level", "name", "result", "attempts", "tiles",
-                "score", "lives", "game_s", "wall_ms");
+    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s\n", "level", "name", "result", "attempts",
+                "tiles", "score", "lives", "game_s", "wall_ms");
     for (int number = o.levelFrom; number <= o.levelTo; ++number) {
         const LevelResult r = PlayLevel(*eng, runner, bot, number - 1);
-        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f\n", r.number, r.name.c_str(), r.outcome.c_str(),
-                    r.attempts, r.tiles, r.score, r.lives, r.gameSeconds, r.wallMs);
+        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f\n", r.number, r.name.c_str(),
+                    r.outcome.c_str(), r.attempts, r.tiles, r.score, r.lives, r.gameSeconds,
+                    r.wallMs);
         std::fflush(stdout);
         GroupTotals& g = groups[GroupOf(r.name)];
         ++g.levels;
@@ -166,18 +179,20 @@ int RunAutoplay(const Options& options) {
     }
     GroupTotals all;
     for (const auto& [group, g] : groups) {
-        std::printf("group %s: %d/%d cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time\n", group.c_str(),
-                    g.cleared, g.levels, g.attempts, g.gameSeconds, g.wallMs / 1000.0,
-                    g.wallMs > 0 ? g.gameSeconds * 1000.0 / g.wallMs : 0.0);
+        std::printf(
+            "group %s: %d/%d cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time\n",
+            group.c_str(), g.cleared, g.levels, g.attempts, g.gameSeconds, g.wallMs / 1000.0,
+            g.wallMs > 0 ? g.gameSeconds * 1000.0 / g.wallMs : 0.0);
         all.levels += g.levels;
         all.cleared += g.cleared;
         all.attempts += g.attempts;
         all.gameSeconds += g.gameSeconds;
         all.wallMs += g.wallMs;
     }
-    std::printf("summary: %d/%d levels cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time\n", all.cleared,
-                all.levels, all.attempts, all.gameSeconds, all.wallMs / 1000.0,
-                all.wallMs > 0 ? all.gameSeconds * 1000.0 / all.wallMs : 0.0);
+    std::printf(
+        "summary: %d/%d levels cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time\n",
+        all.cleared, all.levels, all.attempts, all.gameSeconds, all.wallMs / 1000.0,
+        all.wallMs > 0 ? all.gameSeconds * 1000.0 / all.wallMs : 0.0);
     eng.reset();
     if (!fresh.empty()) {
         std::error_code ec;
@@ -196,18 +211,20 @@ int PrintProgress(const Options& o) {
     }
     const int unlocked = std::max(0, store.GetInt("RunMaxLevel"));
     std::printf("store %s\n", store.File().string().c_str());
-    std::printf("unlocked up to level %d\n", std::min(unlocked, game::TableName::kLevelCount - 1) + 1);
+    std::printf("unlocked up to level %d\n",
+                std::min(unlocked, game::TableName::kLevelCount - 1) + 1);
     std::printf("sound %s\n", store.GetInt("SelStound") == 0 ? "on" : "off");
     int played = 0;
     for (int index = 0; index < game::TableName::kLevelCount; ++index) {
         const std::string suffix = "0_" + std::to_string(index);
         const int count = store.GetInt("RecordCount" + suffix);
         const int score = store.GetInt("RecordScore" + suffix);
-        if (count <= 0 && score <= 0) continue;
+        if (count <= 0 && score <= 0)
+            continue;
         const int stars = store.GetInt("RecordStar" + suffix);
         std::printf("level %d %s best %d finished %d stars %d\n", index + 1,
-                    std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]).c_str(), std::max(score, 0),
-                    std::min(count, 999), stars >= 0 && stars <= 3 ? stars : 0);
+                    std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]).c_str(),
+                    std::max(score, 0), std::min(count, 999), stars >= 0 && stars <= 3 ? stars : 0);
         ++played;
     }
     std::printf("levels played %d\n", played);

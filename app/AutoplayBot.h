@@ -12,7 +12,7 @@ namespace app {
 /// ball that will come down first, and goes for the useful items when no ball is close.
 /// It reads the scene like a player reads the screen, and touches nothing else.
 class AutoplayBot {
-public:
+  public:
     AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner);
 
     /// Decides this frame's pointer; call before every runner step.
@@ -20,7 +20,7 @@ public:
     /// A new attempt: the next launch aims elsewhere, so retries do not replay the same game.
     void NewAttempt() { ++attempt_; }
 
-private:
+  private:
     struct Ball {
         engine::Vec3 position;
         engine::Vec3 velocity;

@@ -123,7 +123,8 @@ int ValidateLevels(const Options& o) {
         cube.Start0(index);
         std::vector<levels::BoardObject> objects;
         for (engine::Object* obj : root->Children()) {
-            objects.push_back({obj->Name(), obj->Position(), obj->EulerAngles(), obj->LocalScale()});
+            objects.push_back(
+                {obj->Name(), obj->Position(), obj->EulerAngles(), obj->LocalScale()});
         }
         levels::LevelReport report = levels::CheckBoard(objects, cube.LastBuild.skipped);
         if (game::MakeCube::LevelLoadFailed) {

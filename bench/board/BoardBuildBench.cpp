@@ -26,14 +26,16 @@ struct Stage {
         root = eng->Find("MjMastObj");
         for (int i = 0; i < game::TableName::kLevelCount; ++i) {
             const auto text = eng->GetResources().GetText(game::TableName::ResourcePath(i));
-            if (text && std::count(text->begin(), text->end(), '*') > std::count(largest.begin(), largest.end(), '*')) {
+            if (text && std::count(text->begin(), text->end(), '*') >
+                            std::count(largest.begin(), largest.end(), '*')) {
                 largest = game::LayoutText::RemoveDecoration(*text);
                 largestName = game::TableName::NameLevelbuf[static_cast<size_t>(i)];
             }
         }
     }
     void ClearBoard() {
-        for (engine::Object* o : root->Children()) eng->Remove(*o);
+        for (engine::Object* o : root->Children())
+            eng->Remove(*o);
         eng->Frame(1.0f / 60.0f);
     }
     std::unique_ptr<engine::Engine> eng;
@@ -47,7 +49,8 @@ void BM_BuildLargestBoard(benchmark::State& state) {
     Stage stage;
     int objects = 0;
     for (auto _ : state) {
-        const game::BuildResult r = game::MakeCube::BufferToCobe(*stage.eng, *stage.root, stage.largest);
+        const game::BuildResult r =
+            game::MakeCube::BufferToCobe(*stage.eng, *stage.root, stage.largest);
         objects = r.built;
         state.PauseTiming();
         stage.ClearBoard();

@@ -12,6 +12,11 @@ void NullAudio::PlayOneShot(std::string_view clip, float volume) {
     if (!ClipExists(clip)) {
         return;
     }
+    if (played_.size() >= kMaxRecorded) {
+        // A long headless run (the bot over every level) must not grow without bound; tests
+        // look at the recent plays.
+        played_.erase(played_.begin(), played_.begin() + kMaxRecorded / 2);
+    }
     played_.push_back({std::string(clip), volume});
 }
 

@@ -25,6 +25,7 @@ class NullAudio final : public AudioOutput {
     void PlayOneShot(std::string_view clip, float volume) override;
     bool IsReal() const override { return false; }
 
+    /// What was played, oldest first: the most recent plays (at least half of kMaxRecorded).
     const std::vector<PlayedSound>& Played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
     /// The clips that could not be found, in the order they were first asked for.
@@ -37,6 +38,7 @@ class NullAudio final : public AudioOutput {
     std::filesystem::path assetRoot_;
     std::set<std::string, std::less<>> present_;
     MissingClipReport missing_;
+    static constexpr size_t kMaxRecorded = 4096;  ///< the most recent plays are kept
     std::vector<PlayedSound> played_;
 };
 

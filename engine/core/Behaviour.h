@@ -30,8 +30,8 @@ struct Collision {
 };
 
 struct TriggerContact {
-    Collider* self = nullptr;   ///< the collider on this side
-    Collider* other = nullptr;  ///< the collider on the other side
+    Collider* self = nullptr;       ///< the collider on this side
+    Collider* other = nullptr;      ///< the collider on the other side
     Object* otherObject = nullptr;  ///< the other collider's own object
 };
 
@@ -46,7 +46,7 @@ enum HandlerBits : uint32_t {
 /// Game logic attached to a scene object. The world calls the handlers in the frame order of
 /// the engine; a behaviour only pays for the per-frame handlers it overrides (BehaviourOf).
 class Behaviour : public Component {
-public:
+  public:
     Engine& Eng() const { return *engine_; }
     const std::string& ClassName() const { return className_; }
     bool Started() const { return started_; }
@@ -70,10 +70,10 @@ public:
     /// When the object leaves the world.
     virtual void OnRemove() {}
 
-protected:
+  protected:
     uint32_t handlers_ = kHandlesAll;
 
-private:
+  private:
     friend class World;
     friend class BehaviourRegistry;
     Engine* engine_ = nullptr;
@@ -87,16 +87,20 @@ private:
 /// that a resting tile costs nothing per frame.
 template <class T>
 class BehaviourOf : public Behaviour {
-public:
+  public:
     BehaviourOf() { handlers_ = Mask(); }
 
-private:
+  private:
     static constexpr uint32_t Mask() {
         uint32_t m = 0;
-        if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>) m |= kHandlesFrame;
-        if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>) m |= kHandlesFixedStep;
-        if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>) m |= kHandlesLateFrame;
-        if constexpr (!std::is_same_v<decltype(&T::OnDrawInterface), void (Behaviour::*)()>) m |= kHandlesInterface;
+        if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>)
+            m |= kHandlesFrame;
+        if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>)
+            m |= kHandlesFixedStep;
+        if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>)
+            m |= kHandlesLateFrame;
+        if constexpr (!std::is_same_v<decltype(&T::OnDrawInterface), void (Behaviour::*)()>)
+            m |= kHandlesInterface;
         return m;
     }
 };

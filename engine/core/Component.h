@@ -10,7 +10,7 @@ class Engine;
 
 /// Anything attached to a scene object. The object owns its components.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -24,7 +24,7 @@ public:
     /// A copy for instantiating templates; components that cannot be copied return nullptr.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
-private:
+  private:
     friend class Object;
     Object* object_ = nullptr;
 };

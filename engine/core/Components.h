@@ -22,7 +22,7 @@ using MaterialPtr = std::shared_ptr<const Material>;
 
 /// Draws a mesh with a list of materials; an empty entry draws nothing in that slot.
 class MeshRenderer : public Component {
-public:
+  public:
     std::string mesh = "box";
     std::vector<MaterialPtr> materials;
     bool visible = true;
@@ -33,7 +33,7 @@ public:
 
 /// A particle effect; the renderer animates it, game code only needs its lifetime.
 class ParticleEffect : public Component {
-public:
+  public:
     float startLifetime = 1.0f;
     std::string style = "burst";
     Vec4 color{1.0f};
@@ -41,7 +41,7 @@ public:
 };
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  ///< vertical, degrees
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
@@ -50,13 +50,13 @@ public:
 
 /// Where one-shot sounds of an object come from; the clip's own volume is scaled by `volume`.
 class AudioSource : public Component {
-public:
+  public:
     float volume = 1.0f;
 };
 
 /// Interface text (2D widget or 3D text mesh).
 class Text : public Component {
-public:
+  public:
     std::string text;
     Vec4 color{1.0f};
     int fontSize = 32;
@@ -65,14 +65,14 @@ public:
 };
 
 class Image : public Component {
-public:
+  public:
     std::string sprite;
     Vec4 color{1.0f};
     Vec2 size{100.0f, 100.0f};
 };
 
 class Button : public Component {
-public:
+  public:
     std::vector<std::function<void()>> onClick;
     Vec2 size{100.0f, 100.0f};
     void Click() const {
@@ -83,7 +83,7 @@ public:
 };
 
 class Toggle : public Component {
-public:
+  public:
     bool isOn = false;
     std::vector<std::function<void(bool)>> onValueChanged;
     void Set(bool on) {
@@ -101,7 +101,7 @@ public:
 class Canvas : public Component {};
 
 class LineRenderer : public Component {
-public:
+  public:
     std::vector<Vec3> points;
     float width = 0.1f;
     Vec4 color{1.0f};

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-float Input::Axis(std::string_view name) const { return name == "Mouse X" ? mouseX_ : 0.0f; }
+float Input::Axis(std::string_view name) const {
+    return name == "Mouse X" ? mouseX_ : 0.0f;
+}
 
 void Input::BeginFrame() {
     // Movement counts only while a pointer is down, as with a touch screen: a finger that

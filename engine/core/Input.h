@@ -13,7 +13,7 @@ enum class Key { Escape, Space, Enter, Left, Right, Count };
 /// the bottom edge, its button edges, the horizontal pointer axis and keys. The platform or a
 /// script feeds the next frame's state; BeginFrame turns it into this frame's.
 class Input {
-public:
+  public:
     // Reading (game code) -----------------------------------------------------------------
     Vec2 PointerPosition() const { return position_; }
     bool PointerDown() const { return held_ && !wasHeld_; }
@@ -37,7 +37,7 @@ public:
 
     void BeginFrame();
 
-private:
+  private:
     Vec2 position_{0.0f}, nextPosition_{0.0f};
     bool held_ = false, wasHeld_ = false, nextHeld_ = false;
     float mouseX_ = 0.0f;

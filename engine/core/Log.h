@@ -18,7 +18,7 @@ struct LogLine {
 /// The engine log: one line per call, to the console, to an optional log file, and to an
 /// in-memory capture that tests read. Owned by the Engine; passed by reference to whoever logs.
 class Log {
-public:
+  public:
     Log() = default;
     ~Log();
     Log(const Log&) = delete;
@@ -42,7 +42,7 @@ public:
     /// Number of captured lines whose text contains `fragment`.
     int CountContaining(std::string_view fragment) const;
 
-private:
+  private:
     bool console_ = true;
     bool capture_ = false;
     bool infoToStderr_ = false;

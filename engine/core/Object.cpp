@@ -14,14 +14,18 @@ ObjectRef::ObjectRef(const Object* object) {
     }
 }
 
-Object* ObjectRef::Get() const { return world_ != nullptr ? world_->Get(id_) : nullptr; }
+Object* ObjectRef::Get() const {
+    return world_ != nullptr ? world_->Get(id_) : nullptr;
+}
 
 Object::Object(World& world, ObjectId id, std::string name)
     : world_(&world), id_(id), name_(std::move(name)) {}
 
 Object::~Object() = default;
 
-void Object::Touch() { version_ = ++world_->transformClock_; }
+void Object::Touch() {
+    version_ = ++world_->transformClock_;
+}
 
 void Object::SetLayer(int layer) {
     layer_ = layer;
@@ -37,9 +41,13 @@ bool Object::ActiveInHierarchy() const {
     return true;
 }
 
-Object* Object::Parent() const { return world_->Get(parent_); }
+Object* Object::Parent() const {
+    return world_->Get(parent_);
+}
 
-Object* Object::Child(size_t i) const { return i < children_.size() ? world_->Get(children_[i]) : nullptr; }
+Object* Object::Child(size_t i) const {
+    return i < children_.size() ? world_->Get(children_[i]) : nullptr;
+}
 
 std::vector<Object*> Object::Children() const {
     std::vector<Object*> out;
@@ -105,7 +113,8 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     }
     if (keepWorld) {
         const Vec3 parentScale = parent != nullptr ? parent->LossyScale() : Vec3(1.0f);
-        localScale_ = worldScale / glm::max(glm::abs(parentScale), Vec3(1e-12f)) * glm::sign(parentScale);
+        localScale_ =
+            worldScale / glm::max(glm::abs(parentScale), Vec3(1e-12f)) * glm::sign(parentScale);
         SetRotation(worldRot);
         SetPosition(worldPos);
     }
@@ -157,7 +166,8 @@ Vec3 Object::LossyScale() const {
 
 void Object::SetPosition(const Vec3& world) {
     const Object* p = Parent();
-    localPosition_ = p != nullptr ? Vec3(glm::inverse(p->WorldMatrix()) * Vec4(world, 1.0f)) : world;
+    localPosition_ =
+        p != nullptr ? Vec3(glm::inverse(p->WorldMatrix()) * Vec4(world, 1.0f)) : world;
     Touch();
 }
 
@@ -167,7 +177,9 @@ void Object::SetRotation(const Quat& world) {
     Touch();
 }
 
-void Object::TranslateLocalAxes(const Vec3& delta) { SetPosition(Position() + Rotation() * delta); }
+void Object::TranslateLocalAxes(const Vec3& delta) {
+    SetPosition(Position() + Rotation() * delta);
+}
 
 Vec3 Object::InverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f));

@@ -40,14 +40,19 @@ Object* ObjectBuilder::Build(const Json& def, Object* parent, LoadContext& ctx, 
             return nullptr;
         }
         innerCtx.templateRoot = o;
-        for (auto& f : innerCtx.deferred) f();
+        for (auto& f : innerCtx.deferred)
+            f();
     } else {
         o = world_.Create(def.value("name", std::string("Object")), parent);
     }
-    if (auto n = def.find("name"); n != def.end() && n->is_string()) o->SetName(n->get<std::string>());
-    if (auto t = def.find("tag"); t != def.end() && t->is_string()) o->SetTag(t->get<std::string>());
-    if (auto l = def.find("layer"); l != def.end() && l->is_number()) o->SetLayer(l->get<int>());
-    if (auto a = def.find("active"); a != def.end() && a->is_boolean()) o->SetActive(a->get<bool>());
+    if (auto n = def.find("name"); n != def.end() && n->is_string())
+        o->SetName(n->get<std::string>());
+    if (auto t = def.find("tag"); t != def.end() && t->is_string())
+        o->SetTag(t->get<std::string>());
+    if (auto l = def.find("layer"); l != def.end() && l->is_number())
+        o->SetLayer(l->get<int>());
+    if (auto a = def.find("active"); a != def.end() && a->is_boolean())
+        o->SetActive(a->get<bool>());
     ReadTransform(*o, def);
     if (auto c = def.find("components"); c != def.end()) {
         AddComponents(*o, *c, ctx);
@@ -69,7 +74,8 @@ void ObjectBuilder::AddComponents(Object& o, const Json& list, LoadContext& ctx)
         if (const BehaviourType* bt = registry_.Find(type)) {
             std::unique_ptr<Behaviour> b = registry_.Create(type);
             for (auto it = c.begin(); it != c.end(); ++it) {
-                if (it.key() == "type") continue;
+                if (it.key() == "type")
+                    continue;
                 if (auto f = bt->fields.find(it.key()); f != bt->fields.end()) {
                     f->second(*b, it.value(), ctx);
                 } else {
@@ -92,7 +98,8 @@ Object* ObjectBuilder::InstantiateDefinition(const Json& definition, const Vec3&
     Object* o = Build(definition, nullptr, ctx, 0);
     if (o != nullptr) {
         ctx.templateRoot = o;
-        for (auto& f : ctx.deferred) f();
+        for (auto& f : ctx.deferred)
+            f();
         o->SetPosition(position);
         o->SetRotation(rotation);
         if (parent != nullptr) {
@@ -103,8 +110,8 @@ Object* ObjectBuilder::InstantiateDefinition(const Json& definition, const Vec3&
     return o;
 }
 
-Object* ObjectBuilder::Instantiate(std::string_view templatePath, const Vec3& position, const Quat& rotation,
-                                   Object* parent) {
+Object* ObjectBuilder::Instantiate(std::string_view templatePath, const Vec3& position,
+                                   const Quat& rotation, Object* parent) {
     const Json* def = resources_.GetJson(templatePath);
     if (def == nullptr) {
         log_.Error("missing template " + std::string(templatePath));
@@ -143,7 +150,8 @@ bool ObjectBuilder::LoadScene(std::string_view name) {
     world_.BeginInstantiate();
     LoadContext ctx{world_, resources_, registry_, nullptr, {}};
     BuildSceneObjects(*scene, ctx, 0);
-    for (auto& f : ctx.deferred) f();
+    for (auto& f : ctx.deferred)
+        f();
     world_.EndInstantiate();
     return true;
 }

@@ -15,7 +15,7 @@ namespace engine {
 ///     "prefab" (a template to build first), "components": [ { "type": ..., fields } ],
 ///     "children": [ ... ] }
 class ObjectBuilder {
-public:
+  public:
     ObjectBuilder(World& world, Resources& resources, BehaviourRegistry& registry, Log& log)
         : world_(world), resources_(resources), registry_(registry), log_(log) {}
 
@@ -25,16 +25,18 @@ public:
     Object* Instantiate(std::string_view templatePath, const Vec3& position, const Quat& rotation,
                         Object* parent = nullptr);
     /// Builds one object definition (and its subtree) as a template copy.
-    Object* InstantiateDefinition(const Json& definition, const Vec3& position, const Quat& rotation,
-                                  Object* parent = nullptr);
+    Object* InstantiateDefinition(const Json& definition, const Vec3& position,
+                                  const Quat& rotation, Object* parent = nullptr);
     /// Builds every object of "Scenes/<name>". False when the scene does not exist. An entry
     /// { "include": "<path>" } in a scene's object list builds the objects of that file there.
     bool LoadScene(std::string_view name);
 
     /// Whether a template exists (without logging).
-    bool HasTemplate(std::string_view templatePath) { return resources_.GetJson(templatePath) != nullptr; }
+    bool HasTemplate(std::string_view templatePath) {
+        return resources_.GetJson(templatePath) != nullptr;
+    }
 
-private:
+  private:
     Object* Build(const Json& def, Object* parent, LoadContext& ctx, int depth);
     void BuildSceneObjects(const Json& scene, LoadContext& ctx, int depth);
     void AddComponents(Object& o, const Json& list, LoadContext& ctx);

@@ -14,7 +14,7 @@ enum class ColliderShape { Box, Sphere, Capsule };
 /// A collider on a scene object: solid or a trigger volume. Sizes are in the object's local
 /// units; the object's world scale applies on top.
 class Collider : public Component {
-public:
+  public:
     ColliderShape shape = ColliderShape::Box;
     Vec3 center{0.0f};
     Vec3 size{1.0f};      ///< box: full extents
@@ -30,7 +30,7 @@ public:
 
 /// Where a rigid body's operations go once the physics world has taken it in.
 class PhysicsBackend {
-public:
+  public:
     virtual ~PhysicsBackend() = default;
     virtual Vec3 Velocity(const RigidBody&) const = 0;
     virtual void SetVelocity(RigidBody&, const Vec3&) = 0;
@@ -59,7 +59,7 @@ struct RigidBodySettings {
 
 /// A rigid body: the physics world moves its object (dynamic) or follows it (kinematic).
 class RigidBody : public Component {
-public:
+  public:
     RigidBodySettings settings;
 
     Vec3 Velocity() const { return backend_ != nullptr ? backend_->Velocity(*this) : velocity_; }
@@ -87,7 +87,7 @@ public:
     void OnAttach() override;
     void OnDetach() override;
 
-private:
+  private:
     PhysicsBackend* backend_ = nullptr;
     uint64_t handle_ = 0;
     Vec3 velocity_{0.0f};

@@ -7,7 +7,7 @@ namespace engine {
 
 /// The engine's random numbers; seedable so that tests and bot runs repeat exactly.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : gen_(seed) {}
     void Seed(uint64_t seed) { gen_.seed(seed); }
     /// Uniform over [lo, hi], both ends included.
@@ -19,7 +19,7 @@ public:
     }
     float Value01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen_); }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

@@ -15,16 +15,20 @@ Object* LoadContext::Resolve(std::string_view path) const {
 }
 
 void ReadField(const Json& j, int& out, LoadContext&) {
-    if (j.is_number()) out = j.get<int>();
+    if (j.is_number())
+        out = j.get<int>();
 }
 void ReadField(const Json& j, float& out, LoadContext&) {
-    if (j.is_number()) out = j.get<float>();
+    if (j.is_number())
+        out = j.get<float>();
 }
 void ReadField(const Json& j, bool& out, LoadContext&) {
-    if (j.is_boolean()) out = j.get<bool>();
+    if (j.is_boolean())
+        out = j.get<bool>();
 }
 void ReadField(const Json& j, std::string& out, LoadContext&) {
-    if (j.is_string()) out = j.get<std::string>();
+    if (j.is_string())
+        out = j.get<std::string>();
 }
 namespace {
 template <int N, class V>
@@ -39,9 +43,15 @@ void ReadVec(const Json& j, V& out) {
     }
 }
 }  // namespace
-void ReadField(const Json& j, Vec2& out, LoadContext&) { ReadVec<2>(j, out); }
-void ReadField(const Json& j, Vec3& out, LoadContext&) { ReadVec<3>(j, out); }
-void ReadField(const Json& j, Vec4& out, LoadContext&) { ReadVec<4>(j, out); }
+void ReadField(const Json& j, Vec2& out, LoadContext&) {
+    ReadVec<2>(j, out);
+}
+void ReadField(const Json& j, Vec3& out, LoadContext&) {
+    ReadVec<3>(j, out);
+}
+void ReadField(const Json& j, Vec4& out, LoadContext&) {
+    ReadVec<4>(j, out);
+}
 void ReadField(const Json& j, Quat& out, LoadContext&) {
     Vec3 e(0.0f);
     ReadVec<3>(j, e);
@@ -107,9 +117,15 @@ std::vector<std::shared_ptr<Binding>> ReadBindings(const Json& j, LoadContext& c
 }  // namespace
 
 BehaviourRegistry::BehaviourRegistry() {
-    AddComponentKind("BoxCollider", [](Object& o, const Json& j, LoadContext&) { ReadCollider(o, j, ColliderShape::Box); });
-    AddComponentKind("SphereCollider", [](Object& o, const Json& j, LoadContext&) { ReadCollider(o, j, ColliderShape::Sphere); });
-    AddComponentKind("CapsuleCollider", [](Object& o, const Json& j, LoadContext&) { ReadCollider(o, j, ColliderShape::Capsule); });
+    AddComponentKind("BoxCollider", [](Object& o, const Json& j, LoadContext&) {
+        ReadCollider(o, j, ColliderShape::Box);
+    });
+    AddComponentKind("SphereCollider", [](Object& o, const Json& j, LoadContext&) {
+        ReadCollider(o, j, ColliderShape::Sphere);
+    });
+    AddComponentKind("CapsuleCollider", [](Object& o, const Json& j, LoadContext&) {
+        ReadCollider(o, j, ColliderShape::Capsule);
+    });
     AddComponentKind("RigidBody", [](Object& o, const Json& j, LoadContext&) {
         auto& rb = o.AddComponent<RigidBody>();
         auto& s = rb.settings;
@@ -130,10 +146,13 @@ BehaviourRegistry::BehaviourRegistry() {
         r.visible = j.value("visible", true);
         r.sortingLayer = j.value("sortingLayer", std::string());
         r.sortingOrder = j.value("sortingOrder", 0);
-        if (auto c = j.find("color"); c != j.end()) ReadVec<4>(*c, r.color);
+        if (auto c = j.find("color"); c != j.end())
+            ReadVec<4>(*c, r.color);
         if (auto m = j.find("materials"); m != j.end() && m->is_array()) {
             for (const Json& path : *m) {
-                r.materials.push_back(path.is_string() ? ctx.resources.GetMaterial(path.get<std::string>()) : nullptr);
+                r.materials.push_back(path.is_string()
+                                          ? ctx.resources.GetMaterial(path.get<std::string>())
+                                          : nullptr);
             }
         }
     });
@@ -142,7 +161,8 @@ BehaviourRegistry::BehaviourRegistry() {
         p.startLifetime = j.value("startLifetime", p.startLifetime);
         p.style = j.value("style", p.style);
         p.count = j.value("count", p.count);
-        if (auto c = j.find("color"); c != j.end()) ReadVec<4>(*c, p.color);
+        if (auto c = j.find("color"); c != j.end())
+            ReadVec<4>(*c, p.color);
     });
     AddComponentKind("Camera", [](Object& o, const Json& j, LoadContext&) {
         auto& c = o.AddComponent<Camera>();
@@ -160,25 +180,31 @@ BehaviourRegistry::BehaviourRegistry() {
         t.fontSize = j.value("fontSize", t.fontSize);
         t.is3D = j.value("is3D", false);
         t.align = j.value("align", t.align);
-        if (auto c = j.find("color"); c != j.end()) ReadVec<4>(*c, t.color);
+        if (auto c = j.find("color"); c != j.end())
+            ReadVec<4>(*c, t.color);
     });
     AddComponentKind("Image", [](Object& o, const Json& j, LoadContext&) {
         auto& i = o.AddComponent<Image>();
         i.sprite = j.value("sprite", std::string());
-        if (auto c = j.find("color"); c != j.end()) ReadVec<4>(*c, i.color);
-        if (auto s = j.find("size"); s != j.end()) ReadVec<2>(*s, i.size);
+        if (auto c = j.find("color"); c != j.end())
+            ReadVec<4>(*c, i.color);
+        if (auto s = j.find("size"); s != j.end())
+            ReadVec<2>(*s, i.size);
     });
-    AddComponentKind("Canvas", [](Object& o, const Json&, LoadContext&) { o.AddComponent<Canvas>(); });
+    AddComponentKind("Canvas",
+                     [](Object& o, const Json&, LoadContext&) { o.AddComponent<Canvas>(); });
     AddComponentKind("LineRenderer", [](Object& o, const Json& j, LoadContext&) {
         auto& l = o.AddComponent<LineRenderer>();
         l.width = j.value("width", l.width);
     });
     AddComponentKind("Button", [this](Object& o, const Json& j, LoadContext& ctx) {
         auto& b = o.AddComponent<Button>();
-        if (auto s = j.find("size"); s != j.end()) ReadVec<2>(*s, b.size);
+        if (auto s = j.find("size"); s != j.end())
+            ReadVec<2>(*s, b.size);
         for (auto& binding : ReadBindings(j.value("onClick", Json::array()), ctx)) {
             b.onClick.push_back([this, binding] {
-                if (Object* t = binding->target.Get()) Send(*t, binding->message, binding->arg);
+                if (Object* t = binding->target.Get())
+                    Send(*t, binding->message, binding->arg);
             });
         }
     });
@@ -187,7 +213,8 @@ BehaviourRegistry::BehaviourRegistry() {
         t.isOn = j.value("isOn", false);
         for (auto& binding : ReadBindings(j.value("onValueChanged", Json::array()), ctx)) {
             t.onValueChanged.push_back([this, binding](bool on) {
-                if (Object* target = binding->target.Get()) Send(*target, binding->message, on ? 1 : 0);
+                if (Object* target = binding->target.Get())
+                    Send(*target, binding->message, on ? 1 : 0);
             });
         }
     });
@@ -202,7 +229,8 @@ void BehaviourRegistry::AddComponentKind(std::string name, ComponentReader reade
     componentKinds_[std::move(name)] = std::move(reader);
 }
 
-const BehaviourRegistry::ComponentReader* BehaviourRegistry::FindComponentKind(std::string_view name) const {
+const BehaviourRegistry::ComponentReader* BehaviourRegistry::FindComponentKind(
+    std::string_view name) const {
     auto it = componentKinds_.find(name);
     return it != componentKinds_.end() ? &it->second : nullptr;
 }
@@ -217,7 +245,9 @@ std::unique_ptr<Behaviour> BehaviourRegistry::Create(std::string_view name) cons
     return b;
 }
 
-void BehaviourRegistry::Name(Behaviour& b, const std::string& name) { b.className_ = name; }
+void BehaviourRegistry::Name(Behaviour& b, const std::string& name) {
+    b.className_ = name;
+}
 
 int BehaviourRegistry::Send(Object& target, std::string_view message, int arg) const {
     // Handlers may add components to the target; walk a snapshot of what is there now.

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <functional>
-#include <typeinfo>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -69,13 +69,14 @@ void ReadField(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
 struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
-    std::map<std::string, std::function<void(Behaviour&, const Json&, LoadContext&)>, std::less<>> fields;
+    std::map<std::string, std::function<void(Behaviour&, const Json&, LoadContext&)>, std::less<>>
+        fields;
     std::map<std::string, std::function<void(Behaviour&, int)>, std::less<>> messages;
 };
 
 template <class T>
 class BehaviourTypeBuilder {
-public:
+  public:
     explicit BehaviourTypeBuilder(BehaviourType& type) : type_(type) {}
 
     template <class F>
@@ -86,7 +87,9 @@ public:
         return *this;
     }
     BehaviourTypeBuilder& Message(std::string name, void (T::*fn)(int)) {
-        type_.messages[std::move(name)] = [fn](Behaviour& b, int arg) { (static_cast<T&>(b).*fn)(arg); };
+        type_.messages[std::move(name)] = [fn](Behaviour& b, int arg) {
+            (static_cast<T&>(b).*fn)(arg);
+        };
         return *this;
     }
     BehaviourTypeBuilder& Message(std::string name, void (T::*fn)()) {
@@ -94,18 +97,20 @@ public:
         return *this;
     }
     BehaviourTypeBuilder& Message(std::string name, void (T::*fn)(bool)) {
-        type_.messages[std::move(name)] = [fn](Behaviour& b, int arg) { (static_cast<T&>(b).*fn)(arg != 0); };
+        type_.messages[std::move(name)] = [fn](Behaviour& b, int arg) {
+            (static_cast<T&>(b).*fn)(arg != 0);
+        };
         return *this;
     }
 
-private:
+  private:
     BehaviourType& type_;
 };
 
 /// Behaviour classes by name, their public fields and the named messages they answer, and
 /// the built-in component kinds that data may list.
 class BehaviourRegistry {
-public:
+  public:
     using ComponentReader = std::function<void(Object&, const Json&, LoadContext&)>;
 
     BehaviourRegistry();
@@ -140,7 +145,7 @@ public:
     /// answers it. Returns how many did; none is not an error.
     int Send(Object& target, std::string_view message, int arg) const;
 
-private:
+  private:
     static void Name(Behaviour& b, const std::string& name);
     std::map<std::string, BehaviourType, std::less<>> types_;
     std::map<const std::type_info*, std::string> classOf_;

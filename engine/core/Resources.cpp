@@ -49,7 +49,8 @@ std::optional<std::string> Resources::GetText(std::string_view path) {
     std::optional<std::string> text;
     if (SafeRelative(path)) {
         const std::filesystem::path p(path);
-        text = ReadFile(root_ / (p.has_extension() ? p : std::filesystem::path(std::string(path) + ".txt")));
+        text = ReadFile(
+            root_ / (p.has_extension() ? p : std::filesystem::path(std::string(path) + ".txt")));
     }
     texts_.emplace(std::string(path), text);
     return text;

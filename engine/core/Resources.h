@@ -18,7 +18,7 @@ using Json = nlohmann::json;
 /// Resources by path under the asset folder: object templates and scenes (JSON), materials
 /// (JSON) and text resources. A missing or unreadable resource reads as absent, never a crash.
 class Resources {
-public:
+  public:
     Resources(std::filesystem::path root, Log& log) : root_(std::move(root)), log_(log) {}
 
     const std::filesystem::path& Root() const { return root_; }
@@ -29,7 +29,7 @@ public:
     /// A material: "<root>/<path>.json" with shader, face, color, texture.
     MaterialPtr GetMaterial(std::string_view path);
 
-private:
+  private:
     std::filesystem::path root_;
     Log& log_;
     std::map<std::string, std::unique_ptr<Json>, std::less<>> json_;

@@ -37,7 +37,9 @@ Engine::~Engine() {
     world_.Clear();
 }
 
-void Engine::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
+void Engine::LoadScene(std::string_view name) {
+    pendingScene_ = std::string(name);
+}
 
 bool Engine::LoadSceneNow(std::string_view name) {
     if (resources_.GetJson("Scenes/" + std::string(name)) == nullptr) {

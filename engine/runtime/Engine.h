@@ -40,7 +40,7 @@ struct EngineConfig {
 /// input, screen, random numbers, the log, resources, the store, audio and physics, and the
 /// frame loop that drives them in a fixed order.
 class Engine {
-public:
+  public:
     explicit Engine(const EngineConfig& config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -81,7 +81,9 @@ public:
         return builder_.Instantiate(templatePath, position, rotation, parent);
     }
     /// Removal at the end of the frame, or after `delaySeconds` of game time.
-    void Remove(Object& object, float delaySeconds = 0.0f) { world_.ScheduleRemoval(object, delaySeconds); }
+    void Remove(Object& object, float delaySeconds = 0.0f) {
+        world_.ScheduleRemoval(object, delaySeconds);
+    }
     void KeepAcrossScenes(Object& object) { world_.MarkSurvivor(object); }
     /// A named message with one int to every behaviour of `target` that answers it; none
     /// answering is not an error.
@@ -95,7 +97,7 @@ public:
     /// Runs one frame of `dt` seconds (clamped to Time::maxDeltaTime).
     void Frame(float dt);
 
-private:
+  private:
     void FixedStep();
     void EndOfFrame();
 

@@ -33,7 +33,8 @@ void HeadlessRunner::PointerTo(Vec2 position, bool held) {
 }
 
 bool HeadlessRunner::Click(Object& object) {
-    if (auto* button = object.GetComponent<Button>(); button != nullptr && object.ActiveInHierarchy()) {
+    if (auto* button = object.GetComponent<Button>();
+        button != nullptr && object.ActiveInHierarchy()) {
         button->Click();
         return true;
     }

@@ -9,7 +9,7 @@ namespace engine {
 /// Steps an engine frame by frame with a given frame time and scripted input: the way tests,
 /// the validator and the autoplay bot drive the game without a window.
 class HeadlessRunner {
-public:
+  public:
     explicit HeadlessRunner(Engine& engine, float frameTime = 1.0f / 60.0f)
         : engine_(engine), frameTime_(frameTime) {}
 
@@ -32,7 +32,7 @@ public:
     bool Click(Object& object);
     bool Click(std::string_view path);
 
-private:
+  private:
     Engine& engine_;
     float frameTime_;
     Vec2 pointer_{0.0f};

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-uint64_t Pack(physics::BodyId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+uint64_t Pack(physics::BodyId id) {
+    return (static_cast<uint64_t>(id.generation) << 32) | id.index;
+}
 }  // namespace
 
 PhysicsBridge::PhysicsBridge(World& world, Log& log) : world_(world), log_(log) {
@@ -247,7 +249,8 @@ void PhysicsBridge::Deliver(Object& target, Collider*, const Collision& collisio
     }
 }
 
-void PhysicsBridge::DeliverTrigger(Object& target, Collider*, const TriggerContact& contact, bool enter) {
+void PhysicsBridge::DeliverTrigger(Object& target, Collider*, const TriggerContact& contact,
+                                   bool enter) {
     receivers_.clear();
     target.GetComponents(receivers_);
     for (Behaviour* b : receivers_) {
@@ -284,7 +287,8 @@ void PhysicsBridge::DispatchEvents() {
         auto* rbA = ownerA->GetComponent<RigidBody>();
         auto* rbB = ownerB->GetComponent<RigidBody>();
 
-        Collision forA{ownerB, pointsA_[0].otherCollider, rbB, pointsA_.data(), static_cast<int>(pointsA_.size())};
+        Collision forA{ownerB, pointsA_[0].otherCollider, rbB, pointsA_.data(),
+                       static_cast<int>(pointsA_.size())};
         Deliver(*ownerA, pointsA_[0].thisCollider, forA);
         Object& colliderObjA = pointsA_[0].thisCollider->GetObject();
         if (&colliderObjA != ownerA) {
@@ -293,7 +297,8 @@ void PhysicsBridge::DispatchEvents() {
         if (!refA || !refB) {
             continue;
         }
-        Collision forB{ownerA, pointsB_[0].otherCollider, rbA, pointsB_.data(), static_cast<int>(pointsB_.size())};
+        Collision forB{ownerA, pointsB_[0].otherCollider, rbA, pointsB_.data(),
+                       static_cast<int>(pointsB_.size())};
         Deliver(*ownerB, pointsB_[0].thisCollider, forB);
         Object& colliderObjB = pointsB_[0].thisCollider->GetObject();
         if (&colliderObjB != ownerB) {
@@ -311,7 +316,8 @@ void PhysicsBridge::DispatchEvents() {
         Object* otherOwner = world_.Get(o->owner);
         Object* triggerObj = world_.Get(t->object);
         Object* otherObj = world_.Get(o->object);
-        if (triggerOwner == nullptr || otherOwner == nullptr || triggerObj == nullptr || otherObj == nullptr) {
+        if (triggerOwner == nullptr || otherOwner == nullptr || triggerObj == nullptr ||
+            otherObj == nullptr) {
             continue;
         }
         const TriggerContact forTrigger{t->collider, o->collider, otherObj};
@@ -330,7 +336,8 @@ void PhysicsBridge::DispatchEvents() {
     }
 }
 
-void PhysicsBridge::ToHits(const std::vector<physics::QueryHit>& raw, std::vector<PhysicsHit>& out) {
+void PhysicsBridge::ToHits(const std::vector<physics::QueryHit>& raw,
+                           std::vector<PhysicsHit>& out) {
     out.clear();
     for (const physics::QueryHit& h : raw) {
         if (const ColliderEntry* c = ColliderOf(h.shape)) {
@@ -339,40 +346,62 @@ void PhysicsBridge::ToHits(const std::vector<physics::QueryHit>& raw, std::vecto
     }
 }
 
-void PhysicsBridge::OverlapSphere(Vec3 centre, float radius, bool includeTriggers, std::vector<PhysicsHit>& out) {
+void PhysicsBridge::OverlapSphere(Vec3 centre, float radius, bool includeTriggers,
+                                  std::vector<PhysicsHit>& out) {
     rawHits_.clear();
-    physics_.OverlapSphere(centre, radius, includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore,
-                           rawHits_);
+    physics_.OverlapSphere(
+        centre, radius,
+        includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore,
+        rawHits_);
     ToHits(rawHits_, out);
 }
 
 void PhysicsBridge::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, bool includeTriggers,
                                std::vector<PhysicsHit>& out) {
     rawHits_.clear();
-    physics_.RaycastAll(origin, direction, maxDistance,
-                        includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore, rawHits_);
+    physics_.RaycastAll(
+        origin, direction, maxDistance,
+        includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore,
+        rawHits_);
     ToHits(rawHits_, out);
 }
 
-void PhysicsBridge::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, bool includeTriggers,
-                                  std::vector<PhysicsHit>& out) {
+void PhysicsBridge::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                  bool includeTriggers, std::vector<PhysicsHit>& out) {
     rawHits_.clear();
-    physics_.SphereCastAll(origin, radius, direction, maxDistance,
-                           includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore,
-                           rawHits_);
+    physics_.SphereCastAll(
+        origin, radius, direction, maxDistance,
+        includeTriggers ? physics::QueryTriggers::Include : physics::QueryTriggers::Ignore,
+        rawHits_);
     ToHits(rawHits_, out);
 }
 
 // PhysicsBackend ----------------------------------------------------------------------------
 
-Vec3 PhysicsBridge::Velocity(const RigidBody& rb) const { return physics_.LinearVelocity(IdOf(rb)); }
-void PhysicsBridge::SetVelocity(RigidBody& rb, const Vec3& v) { physics_.SetLinearVelocity(IdOf(rb), v); }
-void PhysicsBridge::SetAngularVelocity(RigidBody& rb, const Vec3& w) { physics_.SetAngularVelocity(IdOf(rb), w); }
-void PhysicsBridge::SetKinematic(RigidBody& rb, bool kinematic) { physics_.SetKinematic(IdOf(rb), kinematic); }
-void PhysicsBridge::SetMass(RigidBody& rb, float mass) { physics_.SetMass(IdOf(rb), mass); }
-void PhysicsBridge::AddForce(RigidBody& rb, const Vec3& f) { physics_.AddForce(IdOf(rb), f); }
-void PhysicsBridge::AddTorque(RigidBody& rb, const Vec3& t) { physics_.AddTorque(IdOf(rb), t); }
-bool PhysicsBridge::IsSleeping(const RigidBody& rb) const { return physics_.IsSleeping(IdOf(rb)); }
+Vec3 PhysicsBridge::Velocity(const RigidBody& rb) const {
+    return physics_.LinearVelocity(IdOf(rb));
+}
+void PhysicsBridge::SetVelocity(RigidBody& rb, const Vec3& v) {
+    physics_.SetLinearVelocity(IdOf(rb), v);
+}
+void PhysicsBridge::SetAngularVelocity(RigidBody& rb, const Vec3& w) {
+    physics_.SetAngularVelocity(IdOf(rb), w);
+}
+void PhysicsBridge::SetKinematic(RigidBody& rb, bool kinematic) {
+    physics_.SetKinematic(IdOf(rb), kinematic);
+}
+void PhysicsBridge::SetMass(RigidBody& rb, float mass) {
+    physics_.SetMass(IdOf(rb), mass);
+}
+void PhysicsBridge::AddForce(RigidBody& rb, const Vec3& f) {
+    physics_.AddForce(IdOf(rb), f);
+}
+void PhysicsBridge::AddTorque(RigidBody& rb, const Vec3& t) {
+    physics_.AddTorque(IdOf(rb), t);
+}
+bool PhysicsBridge::IsSleeping(const RigidBody& rb) const {
+    return physics_.IsSleeping(IdOf(rb));
+}
 
 void PhysicsBridge::Teleport(RigidBody& rb, const Vec3& position) {
     Object& o = rb.GetObject();
@@ -382,6 +411,8 @@ void PhysicsBridge::Teleport(RigidBody& rb, const Vec3& position) {
     }
 }
 
-void PhysicsBridge::Remove(RigidBody& rb) { DestroyRecord(rb.GetObject().Id().Packed()); }
+void PhysicsBridge::Remove(RigidBody& rb) {
+    DestroyRecord(rb.GetObject().Id().Packed());
+}
 
 }  // namespace engine

@@ -24,7 +24,7 @@ struct PhysicsHit {
 /// transforms in step both ways, and hands the contacts and trigger events of each step to the
 /// behaviours of both sides once the step is over.
 class PhysicsBridge final : public PhysicsBackend {
-public:
+  public:
     PhysicsBridge(World& world, Log& log);
     ~PhysicsBridge() override;
 
@@ -37,10 +37,12 @@ public:
     void DispatchEvents();
 
     void SetLayersCollide(int a, int b, bool collide) { physics_.SetLayersCollide(a, b, collide); }
-    void OverlapSphere(Vec3 centre, float radius, bool includeTriggers, std::vector<PhysicsHit>& out);
-    void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, bool includeTriggers, std::vector<PhysicsHit>& out);
-    void SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, bool includeTriggers,
+    void OverlapSphere(Vec3 centre, float radius, bool includeTriggers,
                        std::vector<PhysicsHit>& out);
+    void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, bool includeTriggers,
+                    std::vector<PhysicsHit>& out);
+    void SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                       bool includeTriggers, std::vector<PhysicsHit>& out);
     size_t BodyCount() const { return bodies_.size(); }
     size_t AwakeCount() const { return physics_.AwakeCount(); }
 
@@ -56,7 +58,7 @@ public:
     bool IsSleeping(const RigidBody& rb) const override;
     void Remove(RigidBody& rb) override;
 
-private:
+  private:
     struct ColliderEntry {
         ObjectId object;
         Collider* collider;
@@ -80,7 +82,10 @@ private:
     void Deliver(Object& owner, Collider* self, const Collision& collision);
     void DeliverTrigger(Object& owner, Collider* self, const TriggerContact& contact, bool enter);
     void ToHits(const std::vector<physics::QueryHit>& raw, std::vector<PhysicsHit>& out);
-    physics::BodyId IdOf(const RigidBody& rb) const { return physics::BodyId{static_cast<uint32_t>(rb.Handle() & 0xffffffffu), static_cast<uint32_t>(rb.Handle() >> 32)}; }
+    physics::BodyId IdOf(const RigidBody& rb) const {
+        return physics::BodyId{static_cast<uint32_t>(rb.Handle() & 0xffffffffu),
+                               static_cast<uint32_t>(rb.Handle() >> 32)};
+    }
 
     World& world_;
     Log& log_;

@@ -66,10 +66,15 @@ bool PathOrCompanionsExist(const std::filesystem::path& file) {
 
 // "<file>.corrupt-<stamp>", or with "-2", "-3"... when the file went bad twice in one second.
 std::filesystem::path AsidePathFor(const std::filesystem::path& file) {
-    const std::filesystem::path base = WithSuffix(file, ".corrupt-" + LocalTimestamp());
+    // Appended rather than "literal" + string: GCC 12 warns falsely (-Wrestrict) on the latter.
+    std::string stamp = ".corrupt-";
+    stamp += LocalTimestamp();
+    const std::filesystem::path base = WithSuffix(file, stamp);
     std::filesystem::path candidate = base;
     for (int attempt = 2; PathOrCompanionsExist(candidate); ++attempt) {
-        candidate = WithSuffix(base, "-" + std::to_string(attempt));
+        std::string counter = "-";
+        counter += std::to_string(attempt);
+        candidate = WithSuffix(base, counter);
     }
     return candidate;
 }

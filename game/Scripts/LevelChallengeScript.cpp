@@ -15,7 +15,8 @@ void LevelChallengeScript::ReadRecord() {
     RecordScore.fill(0);
     RecordCount.fill(0);
     for (int level = 0; level < kRecordLevels; ++level) {
-        const std::string suffix = "_" + std::to_string(level);
+        std::string suffix = "_";
+        suffix += std::to_string(level);
         const auto slot = static_cast<size_t>(level);
         RecordScore[slot] = std::max(0, store.GetInt("RecordScore0" + suffix));
         const int count = store.GetInt("RecordCount" + std::to_string(SelThemes) + suffix);

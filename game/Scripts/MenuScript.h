@@ -9,7 +9,7 @@ namespace game {
 /// The menu scene's manager. Its class-level fields carry the player's selection between the
 /// menu, the level selection screen and the play scene.
 class MenuScript : public engine::BehaviourOf<MenuScript> {
-public:
+  public:
     static inline int SelLevelB = 0;
     static inline int SelThemes = 0;
     static inline int SelStyle = 0;

@@ -723,7 +723,8 @@ void PlayScript::ShowUI() {
 
     if (StartRunFlag) {
         // One place is kept free for the separator.
-        n = FormatInt(MakeCube::CardDefAmount - MakeCube::CardAmount, buffer.data(), buffer.size() - 1);
+        n = FormatInt(MakeCube::CardDefAmount - MakeCube::CardAmount, buffer.data(),
+                      buffer.size() - 1);
         buffer[n++] = '/';
         n += FormatInt(MakeCube::CardDefAmount, buffer.data() + n, buffer.size() - n);
         SetText(Text_Tiles, std::string_view(buffer.data(), n));

@@ -7,7 +7,7 @@ namespace game {
 /// The boot object. Its class-level flags are the ad requests that every scene raises and
 /// the boot object serves, one per frame.
 class StartScript : public engine::BehaviourOf<StartScript> {
-public:
+  public:
     static inline bool BannerViewCloseFlag = false;
     static inline bool BannerViewReloadFlag = false;
     static inline bool InterstitialShowFlag = false;

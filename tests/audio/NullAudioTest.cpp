@@ -85,6 +85,21 @@ TEST(NullAudioTest, EveryGameClipIsInTheAssets) {
     EXPECT_EQ(audio.Played().size(), audio_test::kGameClips.size());
 }
 
+TEST(NullAudioTest, AVeryLongRunKeepsOnlyTheRecentPlays) {
+    engine::NullAudio audio;
+    for (int i = 0; i < 10000; ++i) {
+        audio.PlayOneShot(i % 2 == 0 ? "Sounds/Wall" : "Sounds/Paddle", static_cast<float>(i));
+    }
+    ASSERT_LE(audio.Played().size(), 4096u);
+    ASSERT_GE(audio.Played().size(), 2048u);
+    EXPECT_EQ(audio.Played().back().volume, 9999.0f);
+    EXPECT_EQ(audio.Played().back().clip, "Sounds/Paddle");
+    // Still in order: each kept play is the one after the play before it.
+    for (size_t i = 1; i < audio.Played().size(); ++i) {
+        ASSERT_EQ(audio.Played()[i].volume, audio.Played()[i - 1].volume + 1.0f);
+    }
+}
+
 TEST(ClipFileTest, ResolvesAResourcePathInsideTheAssetFolder) {
     EXPECT_EQ(engine::ClipFile("/a", "Sounds/HitBrick"),
               std::filesystem::path("/a/Sounds/HitBrick.wav"));

@@ -89,6 +89,29 @@ TEST(World, FindsByNameAndBySlashPath) {
     EXPECT_EQ(world.FindByName("NoSuchThing"), nullptr);
 }
 
+TEST(World, FindByNameLooksAtEveryRootFirstThenDepthFirstInChildOrder) {
+    World world;
+    Object* a = world.Create("A");
+    Object* b = world.Create("B");
+    Object* aChild = world.Create("Child", a);
+    Object* aGrandchild = world.Create("Deep", aChild);
+    world.Create("Deep", b);
+    Object* second = world.Create("Child", a);
+    world.Create("Child", b);
+    world.Create("Target", aGrandchild);
+    Object* rootTarget = world.Create("Target");
+
+    EXPECT_EQ(world.FindByName("Target"), rootTarget) << "a root wins over any descendant";
+    EXPECT_EQ(world.FindByName("Child"), aChild) << "the first root's subtree, first child first";
+    EXPECT_EQ(world.FindByName("Deep"), aGrandchild)
+        << "a parent's whole subtree before its next sibling";
+    world.ScheduleRemoval(*aChild);
+    world.FlushRemovals(0.0);
+    EXPECT_EQ(world.FindByName("Child"), second);
+    EXPECT_NE(world.FindByName("Deep"), nullptr);
+    EXPECT_EQ(world.FindByName("Deep")->Parent(), b);
+}
+
 TEST(World, ChildrenKeepTheirOrderAndWorldPlacementWhenReparented) {
     World world;
     Object* root = world.Create("Root");

@@ -28,7 +28,7 @@ struct Box {
 
 // Looks at the ball before every physics step and remembers the worst it saw.
 class BallWatch final : public engine::BehaviourOf<BallWatch> {
-public:
+  public:
     engine::RigidBody* body = nullptr;
     const std::vector<Box>* obstacles = nullptr;
     Vec3 lowest{1e9f}, highest{-1e9f};
@@ -52,7 +52,7 @@ public:
 };
 
 class Field : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     Field() : eng(testing::MakeEngine(TB_ASSET_DIR)) {
         EXPECT_TRUE(eng->LoadSceneNow("MainGame"));
         testing::RemovePlayFlow(*eng);
@@ -70,9 +70,15 @@ protected:
         shape.shape = engine::ColliderShape::Sphere;
         shape.radius = kBallRadius;
         auto& body = ball->AddComponent<engine::RigidBody>();
-        body.settings = {.mass = 1.0f, .useGravity = false, .friction = 0.0f, .restitution = 1.0f,
-                         .linearDamping = 0.0f, .angularDamping = 0.0f, .canSleep = false,
-                         .freezeRotation = false, .freezePositionY = true};
+        body.settings = {.mass = 1.0f,
+                         .useGravity = false,
+                         .friction = 0.0f,
+                         .restitution = 1.0f,
+                         .linearDamping = 0.0f,
+                         .angularDamping = 0.0f,
+                         .canSleep = false,
+                         .freezeRotation = false,
+                         .freezePositionY = true};
         body.SetVelocity(glm::normalize(direction) * kBallSpeed);
         auto& watch = ball->AddComponent<BallWatch>();
         watch.body = &body;

@@ -35,7 +35,8 @@ inline void RemovePlayFlow(engine::Engine& eng) {
         if (auto* play = o->GetComponent<PlayScript>()) {
             play->SetEnabled(false);
         }
-        for (engine::Object* c : o->Children()) stack.push_back(c);
+        for (engine::Object* c : o->Children())
+            stack.push_back(c);
     }
 }
 

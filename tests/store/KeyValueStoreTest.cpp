@@ -21,11 +21,13 @@ namespace {
 // "progress.db.corrupt-YYYYmmdd-HHMMSS": the name a damaged store is moved aside under.
 bool IsAsideName(const std::string& name) {
     const std::string prefix = "progress.db.corrupt-";
-    if (name.size() != prefix.size() + 15 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.size() != prefix.size() + 15 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
     const std::string stamp = name.substr(prefix.size());
     for (size_t i = 0; i < stamp.size(); ++i) {
         const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
-        if (i == 8 ? stamp[i] != '-' : !digit) return false;
+        if (i == 8 ? stamp[i] != '-' : !digit)
+            return false;
     }
     return true;
 }
