@@ -98,6 +98,21 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
     return "timeout";
 }
 
+// What kept a level from being cleared: the tiles still counted, where they are.
+void ReportLeftOver(engine::Engine& eng, int number) {
+    Object* root = eng.Find("MjMastObj");
+    if (root == nullptr)
+        return;
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        const Object* tile = root->Child(i);
+        if (tile->Name().empty() || tile->Name()[0] != 'S')
+            continue;
+        const engine::Vec3 p = tile->Position();
+        std::fprintf(stderr, "level %d left: %s at %.2f %.2f %.2f\n", number, tile->Name().c_str(),
+                     static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+    }
+}
+
 LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot& bot,
                       int index) {
     LevelResult r;
@@ -123,8 +138,17 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
             r.cleared = true;
             break;
         }
-        if (r.outcome != "game-over" || r.attempts == kMaxAttempts)
+        if (r.outcome == "timeout") {
+            ReportLeftOver(eng, r.number);
+        }
+        if ((r.outcome != "game-over" && r.outcome != "timeout") || r.attempts == kMaxAttempts)
             break;
+        if (r.outcome == "timeout") {
+            // No dialog to press: start the level again the way the selection screen does.
+            eng.LoadScene("MainGame");
+            runner.Step();
+            continue;
+        }
         Object* again = FindButton(eng.GetWorld(), "ButtonAgain");
         if (again == nullptr || !runner.Click(*again)) {
             r.outcome = "no-again-button";

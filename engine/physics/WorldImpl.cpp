@@ -419,6 +419,7 @@ void WorldImpl::Step(float dt) {
     world_.stepSimulation(dt, 0, dt);
     SyncAwakeTriggers();
     CollectTouches();
+    WakeOnLostTouch();
     ReportNewContacts();
     ReportTriggerChanges();
     solidTouches_.EndStep();
@@ -466,6 +467,19 @@ void WorldImpl::CollectTouches() {
     std::sort(
         touching_.begin(), touching_.end(),
         [](const TouchingManifold& x, const TouchingManifold& y) { return x.pairKey < y.pairKey; });
+}
+
+void WorldImpl::WakeOnLostTouch() {
+    // A sleeping body whose support slid or fell away too slowly to count as motion would
+    // otherwise hang in the air for ever.
+    solidTouches_.ForEachEnded([this](uint64_t key) {
+        for (const uint32_t slot : {SolidPairFirst(key), SolidPairSecond(key)}) {
+            Body* body = AtSlot(slot);
+            if (body != nullptr && body->kind == BodyKind::Dynamic && !body->rigid->isActive()) {
+                Wake(*body);
+            }
+        }
+    });
 }
 
 void WorldImpl::RecordTouch(const btPersistentManifold& manifold) {

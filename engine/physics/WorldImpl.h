@@ -174,6 +174,7 @@ class WorldImpl {
     void RecordTouch(const btPersistentManifold& manifold);
     void MarkFrozenBodies();
     void CollectTouches();
+    void WakeOnLostTouch();
     void CollectTriggerOverlaps(const btPersistentManifold& manifold);
     void ReportNewContacts();
     void ReportTriggerChanges();

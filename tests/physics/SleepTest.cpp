@@ -172,4 +172,23 @@ TEST(PhysicsSleep, AMovingTileWakesAndPushesTheSleepingTileItRunsInto) {
     EXPECT_EQ(world.AwakeCount(), 0u);
 }
 
+// A support that creeps away too slowly to count as motion must not leave the tile it carried
+// hanging in the air.
+TEST(PhysicsSleep, ATileWhoseSupportCreepsAwayFalls) {
+    PhysicsWorld world;
+    Create(world, StaticAt({0, -1, 0}), Box({30, 1, 30}));
+    const BodyId support = Create(world, DynamicAt({0, 1, 0}, 10.0f), Box(kTileHalf));
+    const BodyId carried = Create(world, DynamicAt({0, 3, 0}, 10.0f), Box(kTileHalf));
+    StepFor(world, 1.0f);
+    ASSERT_EQ(world.AwakeCount(), 0u);
+    // Slower than the speed at which a body counts as moving, it never wakes what it carries.
+    world.WakeUp(support);
+    while (world.Position(support).x < 3.5f) {
+        world.SetLinearVelocity(support, {0.15f, 0.0f, 0.0f});
+        world.Step(kStep);
+    }
+    StepFor(world, 1.5f);
+    EXPECT_LT(world.Position(carried).y, 2.5f) << "the carried tile hangs where its support was";
+}
+
 }  // namespace
