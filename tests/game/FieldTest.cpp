@@ -64,23 +64,10 @@ class Field : public ::testing::TestWithParam<int> {
     }
 
     BallWatch& LaunchBall(Vec3 from, Vec3 direction) {
-        Object* ball = eng->GetWorld().Create("Ball");
-        ball->SetPosition(from);
-        auto& shape = ball->AddComponent<engine::Collider>();
-        shape.shape = engine::ColliderShape::Sphere;
-        shape.radius = kBallRadius;
-        auto& body = ball->AddComponent<engine::RigidBody>();
-        body.settings = {.mass = 1.0f,
-                         .useGravity = false,
-                         .friction = 0.0f,
-                         .restitution = 1.0f,
-                         .linearDamping = 0.0f,
-                         .angularDamping = 0.0f,
-                         .canSleep = false,
-                         .freezeRotation = false,
-                         .freezePositionY = true};
-        body.SetVelocity(glm::normalize(direction) * kBallSpeed);
-        auto& watch = ball->AddComponent<BallWatch>();
+        Object& ball =
+            testing::MakePlainBall(*eng, "Ball", from, glm::normalize(direction) * kBallSpeed);
+        auto& body = *ball.GetComponent<engine::RigidBody>();
+        auto& watch = ball.AddComponent<BallWatch>();
         watch.body = &body;
         watch.obstacles = &obstacles;
         return watch;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Physics.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/PlayScript.h"
@@ -23,6 +24,29 @@ inline std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& a
     auto eng = std::make_unique<engine::Engine>(config);
     RegisterGameBehaviours(eng->Registry());
     return eng;
+}
+
+/// A bare ball with the play field's ball physics (no BallScript): a sphere of radius 0.75 that
+/// bounces with restitution 1, without friction, damping or gravity, and keeps its height.
+inline engine::Object& MakePlainBall(engine::Engine& eng, std::string name, engine::Vec3 from,
+                                     engine::Vec3 velocity) {
+    engine::Object* ball = eng.GetWorld().Create(std::move(name));
+    ball->SetPosition(from);
+    auto& shape = ball->AddComponent<engine::Collider>();
+    shape.shape = engine::ColliderShape::Sphere;
+    shape.radius = 0.75f;
+    auto& body = ball->AddComponent<engine::RigidBody>();
+    body.settings = {.mass = 1.0f,
+                     .useGravity = false,
+                     .friction = 0.0f,
+                     .restitution = 1.0f,
+                     .linearDamping = 0.0f,
+                     .angularDamping = 0.0f,
+                     .canSleep = false,
+                     .freezeRotation = false,
+                     .freezePositionY = true};
+    body.SetVelocity(velocity);
+    return *ball;
 }
 
 /// Switches the level play manager of a freshly loaded scene off, for tests that drive the board

@@ -21,7 +21,6 @@ namespace game::tiles_test {
 using engine::Object;
 using engine::Vec3;
 
-constexpr float kBallRadius = 0.75f;
 constexpr float kBallHeight = 0.75f;
 constexpr float kBallSpeed = 30.0f;
 
@@ -97,23 +96,8 @@ class MainGameScene {
 
     /// A plain ball with the play field's physics, named as the tiles expect a live ball.
     Object& LaunchBall(Vec3 from, Vec3 direction, std::string name = "MastBall") {
-        Object* ball = eng->GetWorld().Create(std::move(name));
-        ball->SetPosition(from);
-        auto& shape = ball->AddComponent<engine::Collider>();
-        shape.shape = engine::ColliderShape::Sphere;
-        shape.radius = kBallRadius;
-        auto& body = ball->AddComponent<engine::RigidBody>();
-        body.settings = {.mass = 1.0f,
-                         .useGravity = false,
-                         .friction = 0.0f,
-                         .restitution = 1.0f,
-                         .linearDamping = 0.0f,
-                         .angularDamping = 0.0f,
-                         .canSleep = false,
-                         .freezeRotation = false,
-                         .freezePositionY = true};
-        body.SetVelocity(glm::normalize(direction) * kBallSpeed);
-        return *ball;
+        return game::testing::MakePlainBall(*eng, std::move(name), from,
+                                            glm::normalize(direction) * kBallSpeed);
     }
 
     /// A live tile of the ball's plane with nothing between it and the paddle's side.
