@@ -42,6 +42,16 @@ AutoplayBot::AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner)
     balls_.reserve(16);
 }
 
+Object* AutoplayBot::Scene(engine::ObjectRef& cached, std::string_view name) {
+    // Looked up again only after a scene change took the old object away.
+    if (!cached) {
+        if (Object* o = engine_.Find(name)) {
+            cached = o->Ref();
+        }
+    }
+    return cached.Get();
+}
+
 void AutoplayBot::Think() {
     if (releaseNext_) {
         releaseNext_ = false;
@@ -49,7 +59,7 @@ void AutoplayBot::Think() {
         runner_.PointerTo(pointer_, false);
         return;
     }
-    Object* paddle = engine_.Find("Paddle");
+    Object* paddle = Scene(paddle_, "Paddle");
     const bool boardReady = game::MakeCube::CardAmount > 0 && !game::MakeCube::LevelLoadFailed;
     if (paddle == nullptr || game::PlayScript::GameOverType != 0 || !boardReady) {
         if (held_)
@@ -64,7 +74,7 @@ void AutoplayBot::Think() {
 }
 
 void AutoplayBot::Aim(Object&) {
-    Object* target = engine_.Find("StartTargat");
+    Object* target = Scene(target_, "StartTargat");
     if (target == nullptr)
         return;
     if (!held_) {
@@ -108,7 +118,7 @@ void AutoplayBot::Play(Object& paddle) {
 
 float AutoplayBot::TargetX(const Object& paddle) {
     balls_.clear();
-    if (Object* container = engine_.Find("MastBallObjets")) {
+    if (Object* container = Scene(ballContainer_, "MastBallObjets")) {
         // By index: Children() would build a vector every frame.
         for (size_t i = 0; i < container->ChildCount(); ++i) {
             const Object* b = container->Child(i);
@@ -133,7 +143,7 @@ float AutoplayBot::TargetX(const Object& paddle) {
     }
 
     // With time to spare, fetch a useful item and come back.
-    if (Object* items = engine_.Find("ItemObjects")) {
+    if (Object* items = Scene(itemContainer_, "ItemObjects")) {
         for (size_t i = 0; i < items->ChildCount(); ++i) {
             const Object* item = items->Child(i);
             if (item == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
@@ -34,9 +35,12 @@ class AutoplayBot {
     /// negative time when it is going away.
     static float ArrivalX(const Ball& ball, float lineZ, float& seconds);
     void DragBy(float pixels);
+    /// The scene object of that name, remembered between frames.
+    engine::Object* Scene(engine::ObjectRef& cached, std::string_view name);
 
     engine::Engine& engine_;
     engine::HeadlessRunner& runner_;
+    engine::ObjectRef paddle_, target_, ballContainer_, itemContainer_;
     engine::Vec2 pointer_;
     bool held_ = false;
     bool releaseNext_ = false;

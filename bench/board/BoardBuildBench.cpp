@@ -7,31 +7,21 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/PhysicsBridge.h"
-#include "game/GameRegistry.h"
 #include "game/Scripts/LayoutText.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/TableName.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace {
 
 struct Stage {
-    Stage() {
-        game::ResetSharedState();
-        engine::EngineConfig config;
-        config.assetRoot = TB_ASSET_DIR;
-        config.logToConsole = false;
-        eng = std::make_unique<engine::Engine>(config);
-        game::RegisterGameBehaviours(eng->Registry());
+    Stage() : eng(game::testing::MakeEngine(TB_ASSET_DIR, false)) {
         eng->LoadSceneNow("MainGame");
         root = eng->Find("MjMastObj");
-        for (int i = 0; i < game::TableName::kLevelCount; ++i) {
-            const auto text = eng->GetResources().GetText(game::TableName::ResourcePath(i));
-            if (text && std::count(text->begin(), text->end(), '*') >
-                            std::count(largest.begin(), largest.end(), '*')) {
-                largest = game::LayoutText::RemoveDecoration(*text);
-                largestName = game::TableName::NameLevelbuf[static_cast<size_t>(i)];
-            }
-        }
+        const int index = game::testing::LevelWithMostRecords(eng->GetResources());
+        largest = game::LayoutText::RemoveDecoration(
+            eng->GetResources().GetText(game::TableName::ResourcePath(index)).value_or(""));
+        largestName = game::TableName::NameLevelbuf[static_cast<size_t>(index)];
     }
     void ClearBoard() {
         for (engine::Object* o : root->Children())

@@ -15,12 +15,12 @@
 
 #include "app/AutoplayBot.h"
 #include "engine/runtime/HeadlessRunner.h"
-#include "game/GameRegistry.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/TableName.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -43,31 +43,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int LargestLevel(engine::Engine& eng) {
-    int best = 0;
-    long bestRecords = 0;
-    for (int i = 0; i < game::TableName::kLevelCount; ++i) {
-        const auto text = eng.GetResources().GetText(game::TableName::ResourcePath(i));
-        const long records = text ? std::count(text->begin(), text->end(), '*') : 0;
-        if (records > bestRecords) {
-            bestRecords = records;
-            best = i;
-        }
-    }
-    return best;
-}
-
 struct Match {
-    Match() {
-        game::ResetSharedState();
-        engine::EngineConfig config;
-        config.assetRoot = TB_ASSET_DIR;
-        config.logToConsole = false;
-        eng = std::make_unique<engine::Engine>(config);
-        game::RegisterGameBehaviours(eng->Registry());
+    Match() : eng(game::testing::MakeEngine(TB_ASSET_DIR, false)) {
         runner = std::make_unique<engine::HeadlessRunner>(*eng);
         bot = std::make_unique<app::AutoplayBot>(*eng, *runner);
-        game::MenuScript::SelLevelB = LargestLevel(*eng);
+        game::MenuScript::SelLevelB = game::testing::LevelWithMostRecords(eng->GetResources());
         eng->LoadSceneNow("MainGame");
     }
     void Frame() {

@@ -58,6 +58,20 @@ class HitList {
     size_t first_;
 };
 
+// Ray and sweep results share these members but no base type.
+template <class LocalResult>
+btVector3 WorldNormal(const LocalResult& result, const btCollisionObject& object,
+                      bool normalInWorldSpace) {
+    return normalInWorldSpace ? result.m_hitNormalLocal
+                              : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
+}
+
+/// The compound child that was hit, -1 for a plain shape.
+template <class LocalResult>
+int ChildIndex(const LocalResult& result) {
+    return result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+}
+
 class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
   public:
     OverlapCollector(const btCollisionObject& probe, QueryFilter filter, HitList& hits)
@@ -104,13 +118,9 @@ class RayCollector final : public btCollisionWorld::RayResultCallback {
                              bool normalInWorldSpace) override {
         const btCollisionObject* object = result.m_collisionObject;
         if (const ColliderTag* tag = Accepted(object, filter_)) {
-            const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                        : object->getWorldTransform().getBasis() *
-                                                              result.m_hitNormalLocal;
-            const int child =
-                result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-            hits_.Add(*tag, child, result.m_hitFraction * from_.distance(to_),
-                      from_.lerp(to_, result.m_hitFraction), normal);
+            hits_.Add(*tag, ChildIndex(result), result.m_hitFraction * from_.distance(to_),
+                      from_.lerp(to_, result.m_hitFraction),
+                      WorldNormal(result, *object, normalInWorldSpace));
         }
         return m_closestHitFraction;  // unchanged, so that every hit along the ray is reported
     }
@@ -135,13 +145,9 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
                              bool normalInWorldSpace) override {
         const btCollisionObject* object = result.m_hitCollisionObject;
         if (const ColliderTag* tag = Accepted(object, filter_)) {
-            const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                        : object->getWorldTransform().getBasis() *
-                                                              result.m_hitNormalLocal;
-            const int child =
-                result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
             // Bullet names the point in world space despite the member's name.
-            hits_.Add(*tag, child, result.m_hitFraction * length_, result.m_hitPointLocal, normal);
+            hits_.Add(*tag, ChildIndex(result), result.m_hitFraction * length_,
+                      result.m_hitPointLocal, WorldNormal(result, *object, normalInWorldSpace));
         }
         return m_closestHitFraction;
     }

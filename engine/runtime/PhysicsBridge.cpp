@@ -35,18 +35,27 @@ Object* PhysicsBridge::OwnerFor(Object& object) const {
     return &object;  // colliders without a body make a static body of their own object
 }
 
-void PhysicsBridge::Sync() {
-    // Bodies whose owner (or one of whose collider objects) left the world.
-    scratchKeys_.clear();
-    for (auto& [key, rec] : bodies_) {
+void PhysicsBridge::CollectGoneBodies(std::vector<uint64_t>& out) const {
+    for (const auto& [key, rec] : bodies_) {
         bool gone = world_.Get(rec.owner) == nullptr;
         for (uint64_t c : rec.colliders) {
             auto it = colliders_.find(c);
             gone = gone || it == colliders_.end() || world_.Get(it->second.object) == nullptr;
         }
         if (gone) {
-            scratchKeys_.push_back(key);
+            out.push_back(key);
         }
+    }
+}
+
+void PhysicsBridge::Sync() {
+    // Bodies whose owner (or one of whose collider objects) left the world; only objects
+    // leaving can make one, so steps in which none left skip the look.
+    scratchKeys_.clear();
+    const uint64_t removed = world_.CreatedCount() - world_.ObjectCount();
+    if (removed != removedSeen_) {
+        removedSeen_ = removed;
+        CollectGoneBodies(scratchKeys_);
     }
     for (uint64_t key : scratchKeys_) {
         const ObjectId owner = bodies_[key].owner;

@@ -59,6 +59,7 @@ class PhysicsBridge final : public PhysicsBackend {
     void Remove(RigidBody& rb) override;
 
   private:
+    void CollectGoneBodies(std::vector<uint64_t>& out) const;
     struct ColliderEntry {
         ObjectId object;
         Collider* collider;
@@ -91,6 +92,7 @@ class PhysicsBridge final : public PhysicsBackend {
     Log& log_;
     physics::PhysicsWorld physics_;
     std::unordered_map<uint64_t, BodyRecord> bodies_;  // by owner ObjectId
+    uint64_t removedSeen_ = 0;  ///< objects removed from the world when bodies were last checked
     std::unordered_map<uint64_t, ColliderEntry> colliders_;
     uint64_t nextColliderId_ = 1;
     std::vector<ObjectId> changed_;

@@ -100,24 +100,9 @@ TEST_P(Field, ABallNeverLeavesTheEmptyField) {
     EXPECT_NEAR(watch.maxSpeed, kBallSpeed, 0.3f);
 }
 
-// The level with the most records: the fullest board of the catalogue.
-int LargestLevel(engine::Engine& eng) {
-    int best = 0;
-    long bestRecords = 0;
-    for (int i = 0; i < TableName::kLevelCount; ++i) {
-        const auto text = eng.GetResources().GetText(TableName::ResourcePath(i));
-        const long records = text ? std::count(text->begin(), text->end(), '*') : 0;
-        if (records > bestRecords) {
-            bestRecords = records;
-            best = i;
-        }
-    }
-    return best;
-}
-
 TEST_P(Field, ABallNeverPassesThroughTheTilesOfAFullBoard) {
     Object* scripts = eng->Find("Scripts");
-    eng->SendMessage(*scripts, "Start0", LargestLevel(*eng));
+    eng->SendMessage(*scripts, "Start0", testing::LevelWithMostRecords(eng->GetResources()));
     ASSERT_FALSE(MakeCube::LevelLoadFailed);
     // Frozen in place, every tile stays an obstacle for the whole run.
     scripts->GetComponent<MakeCube>()->SetAllObjToKinematic(true);

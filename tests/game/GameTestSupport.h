@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,20 +11,37 @@
 #include "engine/runtime/Engine.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/PlayScript.h"
+#include "game/Scripts/TableName.h"
 
 namespace game::testing {
 
 /// An engine over an asset folder with the game's behaviours registered, its shared state
-/// fresh and its log captured.
-inline std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& assets) {
+/// fresh and, unless told otherwise (benchmarks), its log captured.
+inline std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& assets,
+                                                  bool captureLog = true) {
     ResetSharedState();
     engine::EngineConfig config;
     config.assetRoot = assets;
     config.logToConsole = false;
-    config.captureLog = true;
+    config.captureLog = captureLog;
     auto eng = std::make_unique<engine::Engine>(config);
     RegisterGameBehaviours(eng->Registry());
     return eng;
+}
+
+/// The level index with the most layout records: the fullest board of the catalogue.
+inline int LevelWithMostRecords(engine::Resources& resources) {
+    int best = 0;
+    long bestRecords = 0;
+    for (int i = 0; i < TableName::kLevelCount; ++i) {
+        const auto text = resources.GetText(TableName::ResourcePath(i));
+        const long records = text ? std::count(text->begin(), text->end(), '*') : 0;
+        if (records > bestRecords) {
+            bestRecords = records;
+            best = i;
+        }
+    }
+    return best;
 }
 
 /// A bare ball with the play field's ball physics (no BallScript): a sphere of radius 0.75 that
