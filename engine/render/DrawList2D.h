@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// Pixels that live on the CPU and that the renderer uploads when `version` changes (a font
+/// atlas, the interface atlas). The owner keeps the image alive while draw lists refer to it.
+struct CpuImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, rows bottom to top
+    uint32_t version = 0;       ///< bump after changing the pixels
+};
+
+/// One interface vertex in framebuffer pixels, origin at the bottom-left corner, Y up (the
+/// same space as the pointer).
+struct Vertex2D {
+    Vec2 position{0.0f};
+    Vec2 uv{0.0f};
+    uint32_t rgba = 0xffffffffu;  ///< 0xAABBGGRR, multiplied with the texel
+};
+
+/// A run of triangles drawn with one image and one clip rectangle.
+struct DrawCommand2D {
+    const CpuImage* image = nullptr;  ///< null draws the vertex colour alone
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Vec4 clip{0.0f, 0.0f, 1e9f, 1e9f};  ///< x, y, width, height in pixels
+};
+
+/// The whole interface of a frame as one vertex and index stream with a list of commands,
+/// drawn in order over the 3D scene. The interface layer fills it; the renderer only draws
+/// it. Buffers are reused from frame to frame, so a steady frame allocates nothing.
+struct DrawList2D {
+    std::vector<Vertex2D> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawCommand2D> commands;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+};
+
+}  // namespace engine
