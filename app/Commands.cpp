@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/NullAudio.h"
 #include "engine/core/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/InputSource.h"
 #include "engine/runtime/PhysicsBridge.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameRegistry.h"
@@ -52,12 +55,21 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore)
     config.screenWidth = o.width;
     config.screenHeight = o.height;
     config.seed = o.seed;
-    if (withStore) {
-        std::error_code ec;
-        std::filesystem::create_directories(DataDir(o), ec);
-        config.storeFile = engine::StoreFileIn(DataDir(o));
-    }
-    auto eng = std::make_unique<engine::Engine>(config);
+    // No window yet: every run is headless and gets the window-less services.
+    auto services = [&](engine::Log& log) {
+        engine::EngineServices s;
+        s.store = std::make_unique<engine::KeyValueStore>(log);
+        if (withStore) {
+            std::error_code ec;
+            std::filesystem::create_directories(DataDir(o), ec);
+            s.store->Open(engine::StoreFileIn(DataDir(o)));
+        }
+        s.audio = std::make_unique<engine::NullAudio>(log, config.assetRoot);
+        s.input = std::make_unique<engine::NoInput>();
+        s.renderer = std::make_unique<engine::NullRenderer>();
+        return s;
+    };
+    auto eng = std::make_unique<engine::Engine>(config, services);
     if (withStore) {
         eng->GetLog().OpenFile(DataDir(o) / "tilebreak.log");
     }

@@ -69,6 +69,11 @@ class Behaviour : public Component {
     virtual void OnTriggerExit(const TriggerContact&) {}
     /// When the object leaves the world.
     virtual void OnRemove() {}
+    /// The app went to the background (true) or came back (false); game time stands still
+    /// in between.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    /// The app is about to end; the store is still open.
+    virtual void OnApplicationQuit() {}
 
   protected:
     uint32_t handlers_ = kHandlesAll;

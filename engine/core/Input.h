@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -8,6 +9,14 @@
 namespace engine {
 
 enum class Key { Escape, Space, Enter, Left, Right, Count };
+
+/// Everything fed for one frame, as a plain value: what a recording stores and a replay feeds.
+struct InputFrame {
+    Vec2 pointer{0.0f};
+    bool held = false;
+    uint32_t keys = 0;  ///< bit k set: Key k went down
+    friend bool operator==(const InputFrame&, const InputFrame&) = default;
+};
 
 /// The input of one frame: the pointer (mouse or first touch) in screen pixels with Y up from
 /// the bottom edge, its button edges, the horizontal pointer axis and keys. The platform or a
@@ -31,6 +40,10 @@ class Input {
         nextHeld_ = held;
     }
     void FeedKeyDown(Key k) { nextKeys_[static_cast<size_t>(k)] = true; }
+    /// What has been fed for the coming frame so far.
+    InputFrame Pending() const;
+    /// Replaces whatever was fed for the coming frame.
+    void Feed(const InputFrame& frame);
     /// Axis units per pixel of horizontal pointer movement.
     void SetAxisScale(float unitsPerPixel) { axisScale_ = unitsPerPixel; }
     float AxisScale() const { return axisScale_; }

@@ -224,6 +224,24 @@ void World::RunInterface() {
 
 #undef TB_RUN_LIST
 
+void World::NotifyApplicationPause(bool paused) {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!behaviours_[i]->removed_) {
+            behaviours_[i]->OnApplicationPause(paused);
+        }
+    }
+}
+
+void World::NotifyApplicationQuit() {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!behaviours_[i]->removed_) {
+            behaviours_[i]->OnApplicationQuit();
+        }
+    }
+}
+
 void World::FlushRemovals(double now) {
     now_ = now;
     if (removals_.empty()) {

@@ -52,6 +52,9 @@ class World {
     void RunFrame();
     void RunLateFrame();
     void RunInterface();
+    /// Tells every behaviour there is, started or not, enabled or not.
+    void NotifyApplicationPause(bool paused);
+    void NotifyApplicationQuit();
     /// Removes every object whose removal is due at game time `now`, with its subtree.
     void FlushRemovals(double now);
     /// Removes every object that does not survive scene changes, at once.

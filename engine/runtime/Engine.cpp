@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "engine/audio/NullAudio.h"
-#include "engine/audio/SdlMixerAudio.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/InputSource.h"
 #include "engine/runtime/PhysicsBridge.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace engine {
 
-Engine::Engine(const EngineConfig& config)
+Engine::Engine(const EngineConfig& config, const ServiceMaker& makeServices)
     : resources_(config.assetRoot, log_),
       world_(this),
       builder_(world_, resources_, registry_, log_),
@@ -19,15 +20,22 @@ Engine::Engine(const EngineConfig& config)
     log_.SetConsole(config.logToConsole);
     log_.SetCapture(config.captureLog);
     time_.fixedDeltaTime = config.fixedStep;
-    store_ = std::make_unique<KeyValueStore>(log_);
-    if (!config.storeFile.empty()) {
-        store_->Open(config.storeFile);
-    }
-    if (config.realAudio) {
-        audio_ = SdlMixerAudio::Create(log_, config.assetRoot);
+    EngineServices services = makeServices ? makeServices(log_) : EngineServices{};
+    store_ = std::move(services.store);
+    audio_ = std::move(services.audio);
+    inputSource_ = std::move(services.input);
+    renderer_ = std::move(services.renderer);
+    if (store_ == nullptr) {
+        store_ = std::make_unique<KeyValueStore>(log_);
     }
     if (audio_ == nullptr) {
         audio_ = std::make_unique<NullAudio>(log_, config.assetRoot);
+    }
+    if (inputSource_ == nullptr) {
+        inputSource_ = std::make_unique<NoInput>();
+    }
+    if (renderer_ == nullptr) {
+        renderer_ = std::make_unique<NullRenderer>();
     }
     physics_ = std::make_unique<PhysicsBridge>(world_, log_);
 }
@@ -67,15 +75,81 @@ Camera* Engine::MainCamera() const {
     return nullptr;
 }
 
+SystemId Engine::AddSystem(FramePhase phase, std::function<void()> system) {
+    const uint32_t id = nextSystemId_++;
+    if (runningSystems_ > 0) {
+        addedSystems_.push_back({phase, System{id, std::move(system)}});
+    } else {
+        systems_[static_cast<size_t>(phase)].push_back(System{id, std::move(system)});
+    }
+    return SystemId{id};
+}
+
+void Engine::RemoveSystem(SystemId id) {
+    // Only emptied here: the list may be running; EndOfFrame drops the empty entries.
+    for (auto& list : systems_) {
+        for (System& s : list) {
+            if (s.id == id.value) {
+                s.run = nullptr;
+                systemsRemoved_ = true;
+            }
+        }
+    }
+    std::erase_if(addedSystems_, [id](const auto& added) { return added.second.id == id.value; });
+}
+
+void Engine::RunSystems(FramePhase phase) {
+    std::vector<System>& list = systems_[static_cast<size_t>(phase)];
+    ++runningSystems_;
+    for (System& s : list) {
+        if (s.run) {
+            s.run();
+        }
+    }
+    --runningSystems_;
+}
+
+void Engine::Pause() {
+    if (paused_) {
+        return;
+    }
+    paused_ = true;
+    accumulator_ = 0.0;
+    world_.NotifyApplicationPause(true);
+}
+
+void Engine::Resume() {
+    if (!paused_) {
+        return;
+    }
+    paused_ = false;
+    accumulator_ = 0.0;
+    world_.NotifyApplicationPause(false);
+}
+
+void Engine::Quit() {
+    if (quitRequested_) {
+        return;
+    }
+    quitRequested_ = true;
+    world_.NotifyApplicationQuit();
+}
+
 void Engine::Frame(float dt) {
     // Removals asked for between frames (by tests, tools, the platform layer) belong to the
     // frame that has ended: the next one must not simulate those objects any more.
     world_.FlushRemovals(time_.time);
+    InputPhase(dt);
+    if (paused_) {
+        // Game time stands still; the screen goes on showing the last interface.
+        RenderPhase();
+        EndOfFrame();
+        return;
+    }
     time_.deltaTime = std::clamp(dt, 0.0f, time_.maxDeltaTime);
     time_.time += time_.deltaTime;
     ++time_.frameCount;
     world_.SetClock(time_.time);
-    input_.BeginFrame();
 
     // Objects made since the last frame start before their first handler of any kind.
     world_.RunStarts();
@@ -88,9 +162,20 @@ void Engine::Frame(float dt) {
 
     world_.RunStarts();
     world_.RunFrame();
+    RunSystems(FramePhase::Frame);
     world_.RunLateFrame();
+    RunSystems(FramePhase::LateFrame);
+    interface_.Clear();
     world_.RunInterface();
+    RunSystems(FramePhase::Interface);
+    RenderPhase();
     EndOfFrame();
+}
+
+void Engine::InputPhase(float& dt) {
+    inputSource_->Poll(input_, dt);
+    input_.BeginFrame();
+    RunSystems(FramePhase::Input);
 }
 
 void Engine::FixedStep() {
@@ -98,6 +183,12 @@ void Engine::FixedStep() {
     physics_->Sync();
     physics_->Step(time_.fixedDeltaTime);
     physics_->DispatchEvents();
+    RunSystems(FramePhase::FixedStep);
+}
+
+void Engine::RenderPhase() {
+    renderer_->RenderFrame(world_, interface_, screenWidth_, screenHeight_);
+    RunSystems(FramePhase::Render);
 }
 
 void Engine::EndOfFrame() {
@@ -107,6 +198,17 @@ void Engine::EndOfFrame() {
         next.swap(pendingScene_);
         LoadSceneNow(next);
     }
+    RunSystems(FramePhase::EndOfFrame);
+    if (systemsRemoved_) {
+        for (auto& list : systems_) {
+            std::erase_if(list, [](const System& s) { return !s.run; });
+        }
+        systemsRemoved_ = false;
+    }
+    for (auto& [phase, system] : addedSystems_) {
+        systems_[static_cast<size_t>(phase)].push_back(std::move(system));
+    }
+    addedSystems_.clear();
 }
 
 }  // namespace engine

@@ -112,10 +112,14 @@ class MainGameFlow : public ::testing::Test {
         ResetSharedState();
         engine::EngineConfig config;
         config.assetRoot = TB_ASSET_DIR;
-        config.storeFile = workDir_.Path() / "progress.db";
         config.logToConsole = false;
         config.captureLog = true;
-        auto eng = std::make_unique<engine::Engine>(config);
+        auto eng = std::make_unique<engine::Engine>(config, [this](engine::Log& log) {
+            engine::EngineServices services;
+            services.store = std::make_unique<engine::KeyValueStore>(log);
+            services.store->Open(workDir_.Path() / "progress.db");
+            return services;
+        });
         RegisterGameBehaviours(eng->Registry());
         return eng;
     }
