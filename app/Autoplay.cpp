@@ -13,7 +13,10 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
+#include "game/Scripts/Outcome.h"
 #include "game/Scripts/PlayScript.h"
+#include "game/Scripts/SceneNames.h"
+#include "game/Scripts/StoreKeys.h"
 #include "game/Scripts/TableName.h"
 
 namespace app {
@@ -24,8 +27,6 @@ namespace {
 
 constexpr int kMaxAttempts = 3;
 constexpr double kMaxAttemptSeconds = 30.0 * 60.0;
-constexpr int kClearedDialog = 2;
-constexpr int kGameOverDialog = 10;
 
 // The first object, depth first from the roots, that satisfies `match`.
 template <class Match>
@@ -85,11 +86,11 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
             seconds = eng.GetTime().time - start;
             return "layout-missing";
         }
-        if (game::PlayScript::GameOverType == kClearedDialog) {
+        if (game::PlayScript::GameOverType == game::outcome::kClearDialog) {
             seconds = eng.GetTime().time - start;
             return "cleared";
         }
-        if (game::PlayScript::GameOverType == kGameOverDialog) {
+        if (game::PlayScript::GameOverType == game::outcome::kGameOverDialog) {
             seconds = eng.GetTime().time - start;
             return "game-over";
         }
@@ -100,7 +101,7 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
 
 // What kept a level from being cleared: the tiles still counted, where they are.
 void ReportLeftOver(engine::Engine& eng, int number) {
-    Object* root = eng.Find("MjMastObj");
+    Object* root = eng.Find(game::names::kLayoutRoot);
     if (root == nullptr)
         return;
     for (size_t i = 0; i < root->ChildCount(); ++i) {
@@ -121,7 +122,7 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
     const auto wallStart = std::chrono::steady_clock::now();
 
     game::MenuScript::SelLevelB = index;  // what the selection screen does before it loads play
-    eng.LoadScene("MainGame");
+    eng.LoadScene(game::names::kMainGameScene);
     runner.Step();
     while (r.attempts < kMaxAttempts) {
         ++r.attempts;
@@ -145,11 +146,11 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
             break;
         if (r.outcome == "timeout") {
             // No dialog to press: start the level again the way the selection screen does.
-            eng.LoadScene("MainGame");
+            eng.LoadScene(game::names::kMainGameScene);
             runner.Step();
             continue;
         }
-        Object* again = FindButton(eng.GetWorld(), "ButtonAgain");
+        Object* again = FindButton(eng.GetWorld(), game::names::kButtonAgain);
         if (again == nullptr || !runner.Click(*again)) {
             r.outcome = "no-again-button";
             break;
@@ -233,19 +234,19 @@ int PrintProgress(const Options& o) {
         std::fprintf(stderr, "tilebreak: no progress store could be opened\n");
         return 1;
     }
-    const int unlocked = std::max(0, store.GetInt("RunMaxLevel"));
+    const int unlocked = std::max(0, store.GetInt(game::keys::kUnlockedLevel));
     std::printf("store %s\n", store.File().string().c_str());
     std::printf("unlocked up to level %d\n",
                 std::min(unlocked, game::TableName::kLevelCount - 1) + 1);
-    std::printf("sound %s\n", store.GetInt("SelStound") == 0 ? "on" : "off");
+    std::printf("sound %s\n", store.GetInt(game::keys::kSoundOff) == 0 ? "on" : "off");
     int played = 0;
     for (int index = 0; index < game::TableName::kLevelCount; ++index) {
-        const std::string suffix = "0_" + std::to_string(index);
-        const int count = store.GetInt("RecordCount" + suffix);
-        const int score = store.GetInt("RecordScore" + suffix);
+        using game::keys::Record;
+        const int count = store.GetInt(Record(game::keys::kRecordCount, 0, index));
+        const int score = store.GetInt(Record(game::keys::kRecordScore, 0, index));
         if (count <= 0 && score <= 0)
             continue;
-        const int stars = store.GetInt("RecordStar" + suffix);
+        const int stars = store.GetInt(Record(game::keys::kRecordStar, 0, index));
         std::printf("level %d %s best %d finished %d stars %d\n", index + 1,
                     std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]).c_str(),
                     std::max(score, 0), std::min(count, 999), stars >= 0 && stars <= 3 ? stars : 0);

@@ -6,8 +6,10 @@
 
 #include "engine/core/Physics.h"
 #include "game/Scripts/MakeCube.h"
+#include "game/Scripts/Outcome.h"
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
+#include "game/Scripts/SceneNames.h"
 
 namespace app {
 
@@ -29,8 +31,9 @@ constexpr float kGripMargin = 40.0f;
 
 // Items worth fetching: extra balls, a wider paddle and an extra life; never the smaller paddle.
 bool Useful(std::string_view name) {
-    return name == "Item1" || name == "Item2" || name == "Item3" || name == "Item5" ||
-           name == "Item8";
+    using namespace game::names;
+    return name == kItemBall || name == kItemBigBall || name == kItemWiderPaddle ||
+           name == kItemIronBall || name == kItemExtraLife;
 }
 
 }  // namespace
@@ -59,9 +62,10 @@ void AutoplayBot::Think() {
         runner_.PointerTo(pointer_, false);
         return;
     }
-    Object* paddle = Scene(paddle_, "Paddle");
+    Object* paddle = Scene(paddle_, game::names::kPaddle);
     const bool boardReady = game::MakeCube::CardAmount > 0 && !game::MakeCube::LevelLoadFailed;
-    if (paddle == nullptr || game::PlayScript::GameOverType != 0 || !boardReady) {
+    if (paddle == nullptr || game::PlayScript::GameOverType != game::outcome::kPlaying ||
+        !boardReady) {
         if (held_)
             releaseNext_ = true;
         return;
@@ -74,7 +78,7 @@ void AutoplayBot::Think() {
 }
 
 void AutoplayBot::Aim(Object&) {
-    Object* target = Scene(target_, "StartTargat");
+    Object* target = Scene(target_, game::names::kAimTarget);
     if (target == nullptr)
         return;
     if (!held_) {
@@ -118,11 +122,11 @@ void AutoplayBot::Play(Object& paddle) {
 
 float AutoplayBot::TargetX(const Object& paddle) {
     balls_.clear();
-    if (Object* container = Scene(ballContainer_, "MastBallObjets")) {
+    if (Object* container = Scene(ballContainer_, game::names::kBallContainer)) {
         // By index: Children() would build a vector every frame.
         for (size_t i = 0; i < container->ChildCount(); ++i) {
             const Object* b = container->Child(i);
-            if (b == nullptr || b->Name() != "MastBall")
+            if (b == nullptr || b->Name() != game::names::kLiveBall)
                 continue;
             auto* body = b->GetComponent<engine::RigidBody>();
             balls_.push_back({b->Position(), body != nullptr ? body->Velocity() : Vec3(0.0f)});
@@ -143,7 +147,7 @@ float AutoplayBot::TargetX(const Object& paddle) {
     }
 
     // With time to spare, fetch a useful item and come back.
-    if (Object* items = Scene(itemContainer_, "ItemObjects")) {
+    if (Object* items = Scene(itemContainer_, game::names::kItemContainer)) {
         for (size_t i = 0; i < items->ChildCount(); ++i) {
             const Object* item = items->Child(i);
             if (item == nullptr)

@@ -15,6 +15,7 @@
 #include "game/GameRegistry.h"
 #include "game/Scripts/LayoutText.h"
 #include "game/Scripts/MakeCube.h"
+#include "game/Scripts/SceneNames.h"
 #include "game/Scripts/TableName.h"
 #ifdef TB_HAVE_LEVELCHECK
 #include "tools/levelcheck/LevelCheck.h"
@@ -96,7 +97,7 @@ int DumpLayout(const Options& o) {
     ss << in.rdbuf();
     auto eng = MakeGameEngine(o, false);
     eng->GetLog().SetInfoToStderr(true);
-    engine::Object* root = eng->GetWorld().Create("MjMastObj");
+    engine::Object* root = eng->GetWorld().Create(std::string(game::names::kLayoutRoot));
     const std::string text = game::LayoutText::RemoveDecoration(ss.str());
     const game::BuildResult result = game::MakeCube::BufferToCobe(*eng, *root, text);
     for (engine::Object* obj : root->Children()) {
@@ -127,9 +128,9 @@ int ValidateLevels(const Options& o) {
     engine::World& world = eng->GetWorld();
     int faults = 0;
     for (int index = 0; index < game::TableName::kLevelCount; ++index) {
-        engine::Object* root = world.Create("MjMastObj");
+        engine::Object* root = world.Create(std::string(game::names::kLayoutRoot));
         root->SetPosition({0.0f, 0.0f, 25.0f});
-        engine::Object* scripts = world.Create("Scripts");
+        engine::Object* scripts = world.Create(std::string(game::names::kBuilder));
         eng->Registry().AddBehaviour<game::MakeCube>(*scripts);
         auto& cube = *scripts->GetComponent<game::MakeCube>();
         cube.Start0(index);
@@ -159,11 +160,11 @@ int ValidateLevels(const Options& o) {
 
 int RunDemo(const Options& o) {
     auto eng = MakeGameEngine(o, true);
-    if (!eng->LoadSceneNow("MainGame")) {
+    if (!eng->LoadSceneNow(game::names::kMainGameScene)) {
         return 1;
     }
     engine::HeadlessRunner runner(*eng);
-    engine::Object* scripts = eng->Find("Scripts");
+    engine::Object* scripts = eng->Find(game::names::kBuilder);
     if (scripts == nullptr) {
         std::fprintf(stderr, "tilebreak: the MainGame scene has no Scripts object\n");
         return 1;

@@ -6,11 +6,12 @@
 #include "engine/core/Physics.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/MakeCube.h"
+#include "game/Scripts/SceneNames.h"
 
 namespace game {
 
 namespace {
-constexpr std::string_view kPlayerTag = "Player";
+constexpr std::string_view kPlayerTag = names::kPlayerTag;
 constexpr int kLostBallFlag = 9;
 }  // namespace
 

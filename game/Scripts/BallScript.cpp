@@ -7,6 +7,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/PlayScript.h"
+#include "game/Scripts/SceneNames.h"
 
 namespace game {
 
@@ -15,13 +16,13 @@ namespace {
 using engine::Object;
 using engine::Vec3;
 
-constexpr std::string_view kBallContainerName = "MastBallObjets";
+constexpr std::string_view kBallContainerName = names::kBallContainer;
 constexpr std::string_view kNormalGlowName = "Myparticle glow slave birth";
 constexpr std::string_view kIronGlowName = "Myparticle glow slave birth_Iron";
 constexpr std::string_view kNormalMaterial = "CellsMaterils/MyBallNormal";
-constexpr std::string_view kPaddleBodyName = "PaddleBody";
-constexpr std::string_view kLiveBallName = "MastBall";
-constexpr std::string_view kLostName = "Dead";
+constexpr std::string_view kPaddleBodyName = names::kPaddleBody;
+constexpr std::string_view kLiveBallName = names::kLiveBall;
+constexpr std::string_view kLostName = names::kGone;
 constexpr float kGameOverRemoveDelay = 0.01f;
 constexpr float kMinSpeed = 1e-5f;
 // Paths closer than about 31 degrees to an axis are turned to the diagonal.
@@ -60,7 +61,7 @@ void BallScript::OnStart() {
 
 void BallScript::OnFrame() {
     ChkChangeBallProc();
-    if (PlayScript::GameOverType != 0) {
+    if (PlayScript::GameOverType != outcome::kPlaying) {
         Eng().Remove(GetObject(), kGameOverRemoveDelay);
         return;
     }

@@ -5,12 +5,13 @@
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/PlayScript.h"
+#include "game/Scripts/SceneNames.h"
 
 namespace game {
 
 namespace {
-constexpr std::string_view kBallName = "MastBall";
-constexpr std::string_view kHitName = "Dead";
+constexpr std::string_view kBallName = names::kLiveBall;
+constexpr std::string_view kHitName = names::kGone;
 constexpr std::string_view kBurstTemplate = "Particles/MyRainbowExplode2Paired";
 constexpr int kHitCue = 1;
 // Every tenth removal, counted from the fifth, asks for an item.

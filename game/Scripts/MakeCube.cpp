@@ -10,6 +10,7 @@
 #include "engine/core/Physics.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/LayoutText.h"
+#include "game/Scripts/SceneNames.h"
 #include "game/Scripts/TableName.h"
 
 namespace game {
@@ -18,7 +19,7 @@ using engine::Object;
 using engine::Vec3;
 
 namespace {
-constexpr std::string_view kLayoutRootName = "MjMastObj";
+constexpr std::string_view kLayoutRootName = names::kLayoutRoot;
 constexpr std::string_view kTogglePath = "UiPanel/MenuPanel/Canvas/Editor/KinematicToggle";
 constexpr float kLayoutRootZ = 25.0f;
 

@@ -7,6 +7,7 @@
 #include "engine/core/Physics.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/PlayScript.h"
+#include "game/Scripts/SceneNames.h"
 
 namespace game {
 
@@ -15,17 +16,17 @@ namespace {
 using engine::Object;
 using engine::Vec3;
 
-constexpr std::string_view kTargetName = "StartTargat";
-constexpr std::string_view kBallContainerName = "MastBallObjets";
-constexpr std::string_view kArrowName = "StartFireObject";
+constexpr std::string_view kTargetName = names::kAimTarget;
+constexpr std::string_view kBallContainerName = names::kBallContainer;
+constexpr std::string_view kArrowName = names::kLaunchArrow;
 constexpr std::string_view kDisplayBallTemplate = "CellsObject/ArrayBallShowOnly";
-constexpr std::string_view kDisplayBallName = "ArrayBallShowOnly";
+constexpr std::string_view kDisplayBallName = names::kDisplayBall;
 constexpr std::string_view kBallTemplate = "CellsObject/MastBall";
 constexpr std::string_view kBigBallTemplate = "CellsObject/MastBallBig";
 constexpr std::string_view kIronBallTemplate = "CellsObject/MastBallIron";
 constexpr std::string_view kLifeEffectTemplate = "CellsObject/AddPaddleParticle";
-constexpr std::string_view kBallName = "MastBall";
-constexpr std::string_view kCaughtName = "Dead";
+constexpr std::string_view kBallName = names::kLiveBall;
+constexpr std::string_view kCaughtName = names::kGone;
 
 const Vec3 kHomeLocalPosition{0.0f, 0.0f, -2.4f};
 const Vec3 kDisplayBallOffset{0.0f, 0.0f, 1.5f};
@@ -117,7 +118,7 @@ void PaddleScript::RestartProc() {
 }
 
 void PaddleScript::CheckMouse() {
-    if (PlayScript::GameOverType != 0) {
+    if (PlayScript::GameOverType != outcome::kPlaying) {
         return;
     }
     const engine::Input& input = Eng().GetInput();
@@ -249,23 +250,23 @@ void PaddleScript::SetPaddleSize(int type) {
 
 void PaddleScript::PaddleHitSpceItem(const std::string& str) {
     PlayScript::PlayAudioIndex = kItemCue;
-    if (str == "Item1") {
+    if (str == names::kItemBall) {
         SpawnBallGo(kBallNormal, true);
-    } else if (str == "Item2") {
+    } else if (str == names::kItemBigBall) {
         SpawnBallGo(kBallBig, true);
-    } else if (str == "Item3") {
+    } else if (str == names::kItemWiderPaddle) {
         if (PaddleSizeDest <= 2) {
             PaddleSizeDest += 1;
         }
         PaddleSizeTime = kSizeItemSeconds;
-    } else if (str == "Item4") {
+    } else if (str == names::kItemNarrowerPaddle) {
         if (PaddleSizeDest > 0) {
             PaddleSizeDest -= 1;
         }
         PaddleSizeTime = kSizeItemSeconds;
-    } else if (str == "Item5") {
+    } else if (str == names::kItemIronBall) {
         SpawnBallGo(kBallIron, true);
-    } else if (str == "Item8") {
+    } else if (str == names::kItemExtraLife) {
         PlayScript::AddLifeCountFlag = true;
         AddPaddleParticle();
     }

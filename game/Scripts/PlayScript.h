@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/Scripts/Outcome.h"
 
 namespace game {
 
@@ -43,12 +44,34 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     static constexpr int AudioIdItem = 12;
     static constexpr int kAudioCueCount = 12;
 
-    // Outcome codes of GameOverType.
-    static constexpr int kPlaying = 0;
-    static constexpr int kClearedRecording = 1;
-    static constexpr int kClearDialog = 2;
-    static constexpr int kNoLifeLeft = 9;
-    static constexpr int kGameOverDialog = 10;
+    // Outcome codes of GameOverType (game/Scripts/Outcome.h).
+    static constexpr int kPlaying = outcome::kPlaying;
+    static constexpr int kClearedRecording = outcome::kClearedRecording;
+    static constexpr int kClearDialog = outcome::kClearDialog;
+    static constexpr int kNoLifeLeft = outcome::kNoLifeLeft;
+    static constexpr int kGameOverDialog = outcome::kGameOverDialog;
+
+    // Task steps of the flow (TaskStep). Their values are what a saved log or a test sees.
+    // Bringing the board in.
+    static constexpr int kStepShowLevel = 1000;
+    static constexpr int kStepReadTheme = 1001;
+    static constexpr int kStepRequestBoard = 1002;
+    // Serving a ball (at the start and after a lost life) and releasing play.
+    static constexpr int kStepServe = 2010;
+    static constexpr int kStepServeWait = 2011;
+    static constexpr int kStepRelease = 2012;
+    static constexpr int kStepReleaseHold = 2013;
+    static constexpr int kStepInPlay = 2014;
+    // The board is clear.
+    static constexpr int kStepCleared = 10000;
+    static constexpr int kStepClearEffect = 10001;
+    static constexpr int kStepClearDialog = 10002;
+    static constexpr int kStepClearShown = 10003;
+    // The last ball in play is lost.
+    static constexpr int kStepBallLost = 20000;
+    static constexpr int kStepLifeLost = 20001;
+    static constexpr int kStepGameOverDialog = 20002;
+    static constexpr int kStepGameOverShown = 20003;
 
     /// A record below this score is not stored and unlocks nothing.
     static constexpr int kRecordThreshold = 5;
@@ -69,7 +92,7 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     std::string AudioItem = "Sounds/Item";
 
     // Flow.
-    int TaskStep = 1000;
+    int TaskStep = kStepShowLevel;
     float TaskCount = -0.015f;
     bool StartRunFlag = false;
     float KeyBusyTime = 0.5f;

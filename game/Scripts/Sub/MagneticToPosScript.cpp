@@ -6,12 +6,13 @@
 
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/MakeCube.h"
+#include "game/Scripts/SceneNames.h"
 
 namespace game {
 
 namespace {
 constexpr std::string_view kSphereName = "Sphere(Clone)";
-constexpr std::string_view kCapturedName = "Dead";
+constexpr std::string_view kCapturedName = names::kGone;
 }  // namespace
 
 bool MagneticToPosScript::SphereInFootprint(const engine::Object& sphere) const {

@@ -1,0 +1,219 @@
+// PlayScript: display: texts, dialogs, panel layout and the editor buttons.
+#include "game/Scripts/PlayScript.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "engine/runtime/Engine.h"
+#include "game/Scripts/MakeCube.h"
+#include "game/Scripts/MenuScript.h"
+#include "game/Scripts/PlayText.h"
+
+namespace game {
+
+using engine::Object;
+using engine::ObjectRef;
+using engine::Vec3;
+
+namespace {
+
+constexpr std::string_view kCanvasPath = "UiPanel/MenuPanel/Canvas";
+constexpr std::string_view kPanelPrefix = "UiPanel/MenuPanel/Canvas/";
+
+constexpr std::string_view kFinalEffectTemplate = "Particles/MyParticle_Final_Portal2A";
+constexpr float kFinalEffectLifetime = 6.0f;
+
+// Interface objects that keep their place on tall screens.
+constexpr std::array<std::string_view, 6> kFixedOnTallScreens = {
+    "TextNor", "KinematicToggle", "Background", "Load", "Save", "PbStart"};
+constexpr float kTallScreenRatio = 0.51f;
+
+constexpr float kLockEditor = 2.75f;
+
+}  // namespace
+
+void PlayScript::SetCameraFieldOfView() {
+    engine::Camera* camera = Eng().MainCamera();
+    if (camera == nullptr) {
+        return;
+    }
+    if (RateWH < 0.51f) {
+        camera->fieldOfView = 112.0f;
+    } else if (RateWH <= 0.74f) {
+        camera->fieldOfView = 102.0f;
+    } else {
+        camera->fieldOfView = 101.0f;
+    }
+}
+
+ObjectRef PlayScript::FindRef(std::string_view path) const {
+    Object* o = path.find('/') == std::string_view::npos ? Eng().Find(path) : Eng().FindPath(path);
+    return o != nullptr ? o->Ref() : ObjectRef();
+}
+
+void PlayScript::SetShown(const ObjectRef& object, bool shown) {
+    if (Object* o = object.Get()) {
+        o->SetActive(shown);
+    }
+}
+
+void PlayScript::SetText(const ObjectRef& holder, std::string_view text) const {
+    Object* o = holder.Get();
+    auto* widget = o != nullptr ? o->GetComponent<engine::Text>() : nullptr;
+    if (widget != nullptr && widget->text != text) {
+        widget->text.assign(text);
+    }
+}
+
+void PlayScript::SetTextNumber(const ObjectRef& holder, int value) const {
+    std::array<char, 16> buffer{};
+    const size_t n = play_text::FormatInt(value, buffer.data(), buffer.size());
+    SetText(holder, std::string_view(buffer.data(), n));
+}
+
+void PlayScript::InitMenuPanel() {
+    const std::string prefix(kPanelPrefix);
+    SetShown(FindRef(prefix + "Editor"), false);
+    Text_Level = FindRef(prefix + "TextLevel");
+    Text_Tiles = FindRef(prefix + "TextTiles");
+    Text_Time = FindRef(prefix + "TextTime");
+    Text_Score = FindRef(prefix + "TextScore");
+    LifeCountText = FindRef(prefix + "TextLife");
+    for (const ObjectRef* text : {&Text_Level, &Text_Tiles, &Text_Time, &Text_Score}) {
+        SetText(*text, "");
+    }
+    for (size_t i = 0; i < LifeObject.size(); ++i) {
+        LifeObject[i] = FindRef(prefix + "ImageLife" + std::to_string(i));
+    }
+    PbSoundOnObj = FindRef(prefix + "ButtonSoundOn");
+    PbSoundOffObj = FindRef(prefix + "ButtonSoundOff");
+    if (RateWH < kTallScreenRatio) {
+        LowerPanelForTallScreen();
+    }
+}
+
+void PlayScript::LowerPanelForTallScreen() {
+    Object* panel = Eng().FindPath(kCanvasPath);
+    if (panel == nullptr) {
+        return;
+    }
+    const float shift = static_cast<float>((Eng().ScreenHeight() * 90) / 2436);
+    std::vector<Object*> subtree;
+    panel->CollectSubtree(subtree);
+    // Every object ends up exactly `shift` lower than it was, however deep it sits: moving a
+    // parent carries its children along, so each one is placed from its original position.
+    std::vector<Vec3> original;
+    original.reserve(subtree.size());
+    for (Object* o : subtree) {
+        original.push_back(o->Position());
+    }
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        Object* o = subtree[i];
+        const bool fixed = std::find(kFixedOnTallScreens.begin(), kFixedOnTallScreens.end(),
+                                     o->Name()) != kFixedOnTallScreens.end();
+        Vec3 position = original[i];
+        if (!fixed) {
+            position.y -= shift;
+        }
+        o->SetPosition(position);
+    }
+}
+
+void PlayScript::InitFinalDialog() {
+    const bool lastLevel = SelLevel >= MenuScript::DefMaxLevelB[0] - 1;
+    const std::string dialog = lastLevel ? "UiPanel/FinalPanel9" : "UiPanel/FinalPanel";
+    const std::string other = lastLevel ? "UiPanel/FinalPanel" : "UiPanel/FinalPanel9";
+    FinalDialogObject = FindRef(dialog);
+    ObjTextFinal = FindRef(dialog + "/Canvas/TextFinal");
+    ObjTextFinalLevel = FindRef(dialog + "/Canvas/TextFinalLevel");
+    SetShown(FindRef(other), false);
+    SetText(ObjTextFinal, "");
+    SetText(ObjTextFinalLevel, "");
+    SetShown(FinalDialogObject, false);
+}
+
+void PlayScript::InitOverDialog() {
+    OverDialogObject = FindRef("UiPanel/OverPanel");
+    SetShown(OverDialogObject, false);
+}
+
+void PlayScript::InitTimeBars() {
+    ScorebarScipt = FindRef("UiPanel/MenuPanel/Canvas/TimeBar0");
+}
+
+void PlayScript::ShowUI_OneTime() {
+    SetTextNumber(Text_Level, SelLevel + 1);
+}
+
+void PlayScript::ShowUI() {
+    std::array<char, 32> buffer{};
+    const long long totalSeconds =
+        std::max(0LL, std::llround(static_cast<double>(CurrentRunTime) * 1000.0) / 1000);
+    size_t n = play_text::FormatTwoDigits((totalSeconds / 60) % 60, buffer.data());
+    buffer[n++] = ':';
+    n += play_text::FormatTwoDigits(totalSeconds % 60, buffer.data() + n);
+    SetText(Text_Time, std::string_view(buffer.data(), n));
+
+    if (StartRunFlag) {
+        // One place is kept free for the separator.
+        n = play_text::FormatInt(MakeCube::CardDefAmount - MakeCube::CardAmount, buffer.data(),
+                                 buffer.size() - 1);
+        buffer[n++] = '/';
+        n += play_text::FormatInt(MakeCube::CardDefAmount, buffer.data() + n, buffer.size() - n);
+        SetText(Text_Tiles, std::string_view(buffer.data(), n));
+    } else {
+        SetText(Text_Tiles, "");
+    }
+    SetTextNumber(Text_Score, CurrentScoreo);
+}
+
+void PlayScript::ShowFinalDialog() {
+    SetShown(FinalDialogObject, true);
+    SetTextNumber(ObjTextFinal, LevelScore);
+    SetTextNumber(ObjTextFinalLevel, SelLevel + 1);
+}
+
+void PlayScript::ShowOverDialog() {
+    SetShown(OverDialogObject, true);
+}
+
+void PlayScript::CreateExpFinal() {
+    engine::Camera* camera = Eng().MainCamera();
+    Object* effect = Eng().Instantiate(kFinalEffectTemplate, Vec3(0.0f), engine::Quat(1, 0, 0, 0),
+                                       camera != nullptr ? &camera->GetObject() : nullptr);
+    if (effect == nullptr) {
+        return;
+    }
+    effect->SetLocalPosition(Vec3(1000.0f, 13.0f, 3.0f));
+    effect->SetLocalEulerAngles(Vec3(-60.0f, 0.0f, 0.0f));
+    Eng().Remove(*effect, kFinalEffectLifetime);
+}
+
+void PlayScript::OnButtonSave() {
+    if (KeyBusyTime > 0.0f) {
+        return;
+    }
+    if (Object* builder = CubeManager.Get()) {
+        Eng().SendMessage(*builder, "OnButton_Save", 0);
+    }
+    KeyBusyTime = kLockEditor;
+}
+
+void PlayScript::OnButtonLoad() {
+    if (KeyBusyTime > 0.0f) {
+        return;
+    }
+    MakeCube::FinalFlag = 0;
+    GameOverType = kPlaying;
+    if (Object* builder = CubeManager.Get()) {
+        Eng().SendMessage(*builder, "OnButton_Load", 0);
+    }
+    KeyBusyTime = kLockEditor;
+}
+
+}  // namespace game
