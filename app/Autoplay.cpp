@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/Outcome.h"

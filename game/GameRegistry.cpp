@@ -1,5 +1,6 @@
 #include "game/GameRegistry.h"
 
+#include "engine/ui/UiComponents.h"
 #include "game/Cameras/ProtectCameraFromWallClip.h"
 #include "game/Hole/ChangeBallLayer.h"
 #include "game/Scripts/BallScript.h"
@@ -90,6 +91,8 @@ static void RegisterPaddleAndBallBehaviours(engine::BehaviourRegistry& registry)
 }
 
 void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
+    // The game's scenes are built of interface widgets as much as of behaviours.
+    engine::RegisterUiComponents(registry);
     registry.Add<MakeCube>("MakeCube")
         .Field("FileLevelTabDef", &MakeCube::FileLevelTabDef)
         .Message("Start0", &MakeCube::Start0)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,52 +52,6 @@ class AudioSource : public Component {
   public:
     float volume = 1.0f;
 };
-
-/// Interface text (2D widget or 3D text mesh).
-class Text : public Component {
-  public:
-    std::string text;
-    Vec4 color{1.0f};
-    int fontSize = 32;
-    bool is3D = false;
-    std::string align = "center";
-};
-
-class Image : public Component {
-  public:
-    std::string sprite;
-    Vec4 color{1.0f};
-    Vec2 size{100.0f, 100.0f};
-};
-
-class Button : public Component {
-  public:
-    std::vector<std::function<void()>> onClick;
-    Vec2 size{100.0f, 100.0f};
-    void Click() const {
-        for (const auto& f : onClick) {
-            f();
-        }
-    }
-};
-
-class Toggle : public Component {
-  public:
-    bool isOn = false;
-    std::vector<std::function<void(bool)>> onValueChanged;
-    void Set(bool on) {
-        if (on == isOn) {
-            return;
-        }
-        isOn = on;
-        for (const auto& f : onValueChanged) {
-            f(on);
-        }
-    }
-};
-
-/// A 2D interface canvas laid out in screen pixels.
-class Canvas : public Component {};
 
 class LineRenderer : public Component {
   public:

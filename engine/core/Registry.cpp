@@ -88,32 +88,6 @@ void ReadCollider(Object& o, const Json& j, ColliderShape shape) {
     c.isTrigger = j.value("trigger", false);
 }
 
-/// A binding of a widget event to a named message of a behaviour on another object.
-struct Binding {
-    ObjectRef target;
-    std::string message;
-    int arg = 0;
-};
-
-std::vector<std::shared_ptr<Binding>> ReadBindings(const Json& j, LoadContext& ctx) {
-    std::vector<std::shared_ptr<Binding>> out;
-    if (!j.is_array()) {
-        return out;
-    }
-    for (const Json& e : j) {
-        auto b = std::make_shared<Binding>();
-        b->message = e.value("method", std::string());
-        b->arg = e.value("arg", 0);
-        ctx.deferred.push_back([b, path = e.value("target", std::string()), &ctx] {
-            if (Object* o = ctx.Resolve(path)) {
-                b->target = o->Ref();
-            }
-        });
-        out.push_back(std::move(b));
-    }
-    return out;
-}
-
 }  // namespace
 
 BehaviourRegistry::BehaviourRegistry() {
@@ -174,49 +148,9 @@ BehaviourRegistry::BehaviourRegistry() {
     AddComponentKind("AudioSource", [](Object& o, const Json& j, LoadContext&) {
         o.AddComponent<AudioSource>().volume = j.value("volume", 1.0f);
     });
-    AddComponentKind("Text", [](Object& o, const Json& j, LoadContext&) {
-        auto& t = o.AddComponent<Text>();
-        t.text = j.value("text", std::string());
-        t.fontSize = j.value("fontSize", t.fontSize);
-        t.is3D = j.value("is3D", false);
-        t.align = j.value("align", t.align);
-        if (auto c = j.find("color"); c != j.end())
-            ReadVec<4>(*c, t.color);
-    });
-    AddComponentKind("Image", [](Object& o, const Json& j, LoadContext&) {
-        auto& i = o.AddComponent<Image>();
-        i.sprite = j.value("sprite", std::string());
-        if (auto c = j.find("color"); c != j.end())
-            ReadVec<4>(*c, i.color);
-        if (auto s = j.find("size"); s != j.end())
-            ReadVec<2>(*s, i.size);
-    });
-    AddComponentKind("Canvas",
-                     [](Object& o, const Json&, LoadContext&) { o.AddComponent<Canvas>(); });
     AddComponentKind("LineRenderer", [](Object& o, const Json& j, LoadContext&) {
         auto& l = o.AddComponent<LineRenderer>();
         l.width = j.value("width", l.width);
-    });
-    AddComponentKind("Button", [this](Object& o, const Json& j, LoadContext& ctx) {
-        auto& b = o.AddComponent<Button>();
-        if (auto s = j.find("size"); s != j.end())
-            ReadVec<2>(*s, b.size);
-        for (auto& binding : ReadBindings(j.value("onClick", Json::array()), ctx)) {
-            b.onClick.push_back([this, binding] {
-                if (Object* t = binding->target.Get())
-                    Send(*t, binding->message, binding->arg);
-            });
-        }
-    });
-    AddComponentKind("Toggle", [this](Object& o, const Json& j, LoadContext& ctx) {
-        auto& t = o.AddComponent<Toggle>();
-        t.isOn = j.value("isOn", false);
-        for (auto& binding : ReadBindings(j.value("onValueChanged", Json::array()), ctx)) {
-            t.onValueChanged.push_back([this, binding](bool on) {
-                if (Object* target = binding->target.Get())
-                    Send(*target, binding->message, on ? 1 : 0);
-            });
-        }
     });
 }
 

@@ -1,5 +1,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 
+#include "engine/ui/Widgets.h"
+
 namespace engine {
 
 void HeadlessRunner::Step(int frames) {

@@ -9,6 +9,7 @@
 #include "engine/core/Components.h"
 #include "engine/core/Physics.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Widgets.h"
 #include "game/Scripts/LayoutText.h"
 #include "game/Scripts/SceneNames.h"
 #include "game/Scripts/TableName.h"

@@ -10,6 +10,7 @@
 
 #include "engine/core/Components.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PlayText.h"

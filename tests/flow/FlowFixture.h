@@ -11,6 +11,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Widgets.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/BrickScript.h"
 #include "game/Scripts/MakeCube.h"

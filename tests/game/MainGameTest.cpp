@@ -6,6 +6,7 @@
 #include "engine/core/Components.h"
 #include "engine/core/Physics.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/TableName.h"
 #include "tests/game/GameTestSupport.h"

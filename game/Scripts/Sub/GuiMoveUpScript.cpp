@@ -2,6 +2,7 @@
 
 #include "engine/core/Components.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Widgets.h"
 #include "game/Scripts/Sub/MoveStep.h"
 
 namespace game {
