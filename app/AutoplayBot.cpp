@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/Outcome.h"
 #include "game/Scripts/PaddleScript.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/audio/NullAudio.h"
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/InputSource.h"

@@ -9,31 +9,9 @@
 
 namespace engine {
 
-class Collider;
-class RigidBody;
-
-struct ContactPoint {
-    Vec3 point{0.0f};
-    Vec3 normal{0.0f};  ///< from this side towards the other
-    Collider* thisCollider = nullptr;
-    Collider* otherCollider = nullptr;
-};
-
-/// A new solid contact, seen from one side. Velocities read during the callback are the ones
-/// after the bounce.
-struct Collision {
-    Object* other = nullptr;  ///< the object carrying the other rigid body, else the collider's
-    Collider* otherCollider = nullptr;
-    RigidBody* otherBody = nullptr;
-    const ContactPoint* points = nullptr;
-    int pointCount = 0;
-};
-
-struct TriggerContact {
-    Collider* self = nullptr;       ///< the collider on this side
-    Collider* other = nullptr;      ///< the collider on the other side
-    Object* otherObject = nullptr;  ///< the other collider's own object
-};
+// Contact events come from the physics module (engine/physics/PhysicsComponents.h).
+struct Collision;
+struct TriggerContact;
 
 enum HandlerBits : uint32_t {
     kHandlesFrame = 1u << 0,
@@ -47,6 +25,7 @@ enum HandlerBits : uint32_t {
 /// the engine; a behaviour only pays for the per-frame handlers it overrides (BehaviourOf).
 class Behaviour : public Component {
   public:
+    Behaviour* AsBehaviour() final { return this; }
     Engine& Eng() const { return *engine_; }
     const std::string& ClassName() const { return className_; }
     bool Started() const { return started_; }
@@ -94,6 +73,7 @@ template <class T>
 class BehaviourOf : public Behaviour {
   public:
     BehaviourOf() { handlers_ = Mask(); }
+    ComponentType Type() const final { return ComponentTypeOf<T>(); }
 
   private:
     static constexpr uint32_t Mask() {

@@ -20,7 +20,7 @@ struct Material {
 using MaterialPtr = std::shared_ptr<const Material>;
 
 /// Draws a mesh with a list of materials; an empty entry draws nothing in that slot.
-class MeshRenderer : public Component {
+class MeshRenderer : public ComponentOf<MeshRenderer> {
   public:
     std::string mesh = "box";
     std::vector<MaterialPtr> materials;
@@ -31,7 +31,7 @@ class MeshRenderer : public Component {
 };
 
 /// A particle effect; the renderer animates it, game code only needs its lifetime.
-class ParticleEffect : public Component {
+class ParticleEffect : public ComponentOf<ParticleEffect> {
   public:
     float startLifetime = 1.0f;
     std::string style = "burst";
@@ -39,7 +39,7 @@ class ParticleEffect : public Component {
     int count = 24;
 };
 
-class Camera : public Component {
+class Camera : public ComponentOf<Camera> {
   public:
     float fieldOfView = 60.0f;  ///< vertical, degrees
     float nearPlane = 0.3f;
@@ -47,13 +47,7 @@ class Camera : public Component {
     bool isMain = true;
 };
 
-/// Where one-shot sounds of an object come from; the clip's own volume is scaled by `volume`.
-class AudioSource : public Component {
-  public:
-    float volume = 1.0f;
-};
-
-class LineRenderer : public Component {
+class LineRenderer : public ComponentOf<LineRenderer> {
   public:
     std::vector<Vec3> points;
     float width = 0.1f;

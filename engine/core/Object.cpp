@@ -7,6 +7,13 @@
 
 namespace engine {
 
+namespace component_detail {
+ComponentType NextType() {
+    static ComponentType last = 0;
+    return ++last;
+}
+}  // namespace component_detail
+
 ObjectRef::ObjectRef(const Object* object) {
     if (object != nullptr) {
         world_ = &object->GetWorld();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,7 @@ namespace engine {
 
 class World;
 class Object;
+class Behaviour;
 
 /// A weak handle to a scene object: reads as gone once the object has been removed.
 class ObjectRef {
@@ -118,10 +120,11 @@ class Object {
     }
     Component& Attach(std::unique_ptr<Component> component);
 
+    /// The first component of class T (exactly T; `Behaviour` finds any behaviour).
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (T* t = As<T>(*c)) {
                 return t;
             }
         }
@@ -130,7 +133,7 @@ class Object {
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (T* t = As<T>(*c)) {
                 out.push_back(t);
             }
         }
@@ -155,6 +158,14 @@ class Object {
 
   private:
     friend class World;
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (std::is_same_v<T, Behaviour>) {
+            return c.AsBehaviour();
+        } else {
+            return c.Type() == ComponentTypeOf<T>() ? static_cast<T*>(&c) : nullptr;
+        }
+    }
     void Touch();
 
     World* world_;

@@ -1,7 +1,10 @@
 #include "engine/core/Registry.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Components.h"
-#include "engine/core/Physics.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 
@@ -14,143 +17,175 @@ Object* LoadContext::Resolve(std::string_view path) const {
     return world.FindPath(path);
 }
 
-void ReadField(const Json& j, int& out, LoadContext&) {
-    if (j.is_number())
-        out = j.get<int>();
+void LoadContext::Complain(std::string_view problem) const {
+    std::string line = file.empty() ? std::string("(data)") : file;
+    if (!place.empty()) {
+        line += " ";
+        line += place;
+    }
+    line += ": ";
+    line += problem;
+    log.Error(line);
 }
-void ReadField(const Json& j, float& out, LoadContext&) {
-    if (j.is_number())
-        out = j.get<float>();
+
+PlaceScope::PlaceScope(LoadContext& ctx, std::string_view part)
+    : ctx_(ctx), length_(ctx.place.size()) {
+    if (!ctx.place.empty() && !part.empty()) {
+        ctx.place += '.';
+    }
+    ctx.place += part;
 }
-void ReadField(const Json& j, bool& out, LoadContext&) {
-    if (j.is_boolean())
-        out = j.get<bool>();
+
+PlaceScope::PlaceScope(LoadContext& ctx, std::string_view key, size_t index)
+    : PlaceScope(ctx, key) {
+    ctx.place += '[';
+    ctx.place += std::to_string(index);
+    ctx.place += ']';
 }
-void ReadField(const Json& j, std::string& out, LoadContext&) {
-    if (j.is_string())
-        out = j.get<std::string>();
-}
+
 namespace {
+void WrongType(const Json& j, const char* wanted, LoadContext& ctx) {
+    ctx.Complain(std::string("expected ") + wanted + ", found " + j.type_name());
+}
+
+bool ReadNumber(const Json& j, float& out, LoadContext& ctx) {
+    if (!j.is_number()) {
+        WrongType(j, "a number", ctx);
+        return false;
+    }
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 1.0e30) {
+        ctx.Complain("number out of range");
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
 template <int N, class V>
-void ReadVec(const Json& j, V& out) {
+void ReadVec(const Json& j, V& out, LoadContext& ctx) {
     if (!j.is_array()) {
+        WrongType(j, "a list of numbers", ctx);
         return;
     }
     for (int i = 0; i < N && i < static_cast<int>(j.size()); ++i) {
-        if (j[static_cast<size_t>(i)].is_number()) {
-            out[i] = j[static_cast<size_t>(i)].template get<float>();
+        float v = 0.0f;
+        if (ReadNumber(j[static_cast<size_t>(i)], v, ctx)) {
+            out[i] = v;
         }
     }
 }
 }  // namespace
-void ReadField(const Json& j, Vec2& out, LoadContext&) {
-    ReadVec<2>(j, out);
+
+void ReadField(const Json& j, int& out, LoadContext& ctx) {
+    constexpr int64_t lo = std::numeric_limits<int>::min();
+    constexpr int64_t hi = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        // Kept apart from signed: a value past the signed range must not wrap into it.
+        if (j.get<uint64_t>() <= static_cast<uint64_t>(hi)) {
+            out = static_cast<int>(j.get<uint64_t>());
+        } else {
+            ctx.Complain("whole number out of range");
+        }
+    } else if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        if (v >= lo && v <= hi) {
+            out = static_cast<int>(v);
+        } else {
+            ctx.Complain("whole number out of range");
+        }
+    } else if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::isfinite(d) && d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) {
+            out = static_cast<int>(d);
+        } else {
+            ctx.Complain("whole number out of range");
+        }
+    } else {
+        WrongType(j, "a whole number", ctx);
+    }
 }
-void ReadField(const Json& j, Vec3& out, LoadContext&) {
-    ReadVec<3>(j, out);
+void ReadField(const Json& j, float& out, LoadContext& ctx) {
+    ReadNumber(j, out, ctx);
 }
-void ReadField(const Json& j, Vec4& out, LoadContext&) {
-    ReadVec<4>(j, out);
+void ReadField(const Json& j, bool& out, LoadContext& ctx) {
+    if (j.is_boolean()) {
+        out = j.get<bool>();
+    } else {
+        WrongType(j, "true or false", ctx);
+    }
 }
-void ReadField(const Json& j, Quat& out, LoadContext&) {
+void ReadField(const Json& j, std::string& out, LoadContext& ctx) {
+    if (j.is_string()) {
+        out = j.get<std::string>();
+    } else {
+        WrongType(j, "a string", ctx);
+    }
+}
+void ReadField(const Json& j, Vec2& out, LoadContext& ctx) {
+    ReadVec<2>(j, out, ctx);
+}
+void ReadField(const Json& j, Vec3& out, LoadContext& ctx) {
+    ReadVec<3>(j, out, ctx);
+}
+void ReadField(const Json& j, Vec4& out, LoadContext& ctx) {
+    ReadVec<4>(j, out, ctx);
+}
+void ReadField(const Json& j, Quat& out, LoadContext& ctx) {
     Vec3 e(0.0f);
-    ReadVec<3>(j, e);
+    ReadVec<3>(j, e, ctx);
     out = QuatFromEuler(e);
 }
 void ReadField(const Json& j, ObjectRef& out, LoadContext& ctx) {
     if (!j.is_string()) {
+        WrongType(j, "an object path", ctx);
         return;
     }
     // The referenced object may come later in the data; resolve once the tree exists.
-    ctx.deferred.push_back([&out, path = j.get<std::string>(), &ctx] {
+    ctx.deferred.push_back([&out, path = j.get<std::string>(), &ctx, place = ctx.place] {
         Object* o = ctx.Resolve(path);
         out = o != nullptr ? o->Ref() : ObjectRef();
-    });
-}
-
-namespace {
-
-Vec3 Vec3Of(const Json& j, const char* key, Vec3 fallback) {
-    if (auto it = j.find(key); it != j.end()) {
-        ReadVec<3>(*it, fallback);
-    }
-    return fallback;
-}
-
-void ReadCollider(Object& o, const Json& j, ColliderShape shape) {
-    auto& c = o.AddComponent<Collider>();
-    c.shape = shape;
-    c.center = Vec3Of(j, "center", c.center);
-    c.size = Vec3Of(j, "size", c.size);
-    c.radius = j.value("radius", c.radius);
-    c.height = j.value("height", c.height);
-    c.direction = j.value("direction", c.direction);
-    c.isTrigger = j.value("trigger", false);
-}
-
-}  // namespace
-
-BehaviourRegistry::BehaviourRegistry() {
-    AddComponentKind("BoxCollider", [](Object& o, const Json& j, LoadContext&) {
-        ReadCollider(o, j, ColliderShape::Box);
-    });
-    AddComponentKind("SphereCollider", [](Object& o, const Json& j, LoadContext&) {
-        ReadCollider(o, j, ColliderShape::Sphere);
-    });
-    AddComponentKind("CapsuleCollider", [](Object& o, const Json& j, LoadContext&) {
-        ReadCollider(o, j, ColliderShape::Capsule);
-    });
-    AddComponentKind("RigidBody", [](Object& o, const Json& j, LoadContext&) {
-        auto& rb = o.AddComponent<RigidBody>();
-        auto& s = rb.settings;
-        s.mass = j.value("mass", s.mass);
-        s.kinematic = j.value("kinematic", s.kinematic);
-        s.useGravity = j.value("gravity", s.useGravity);
-        s.friction = j.value("friction", s.friction);
-        s.restitution = j.value("restitution", s.restitution);
-        s.linearDamping = j.value("linearDamping", s.linearDamping);
-        s.angularDamping = j.value("angularDamping", s.angularDamping);
-        s.canSleep = j.value("canSleep", s.canSleep);
-        s.freezeRotation = j.value("freezeRotation", s.freezeRotation);
-        s.freezePositionY = j.value("freezePositionY", s.freezePositionY);
-    });
-    AddComponentKind("MeshRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
-        auto& r = o.AddComponent<MeshRenderer>();
-        r.mesh = j.value("mesh", r.mesh);
-        r.visible = j.value("visible", true);
-        r.sortingLayer = j.value("sortingLayer", std::string());
-        r.sortingOrder = j.value("sortingOrder", 0);
-        if (auto c = j.find("color"); c != j.end())
-            ReadVec<4>(*c, r.color);
-        if (auto m = j.find("materials"); m != j.end() && m->is_array()) {
-            for (const Json& path : *m) {
-                r.materials.push_back(path.is_string()
-                                          ? ctx.resources.GetMaterial(path.get<std::string>())
-                                          : nullptr);
-            }
+        if (o == nullptr) {
+            std::string saved = std::move(ctx.place);
+            ctx.place = place;
+            ctx.Complain("no object at \"" + path + "\"");
+            ctx.place = std::move(saved);
         }
     });
-    AddComponentKind("ParticleEffect", [](Object& o, const Json& j, LoadContext&) {
+}
+
+BehaviourRegistry::BehaviourRegistry() {
+    // Render kinds; physics, audio and the interface register theirs from their modules.
+    AddComponentKind("MeshRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
+        auto& r = o.AddComponent<MeshRenderer>();
+        ReadKey(j, "mesh", r.mesh, ctx);
+        ReadKey(j, "visible", r.visible, ctx);
+        ReadKey(j, "sortingLayer", r.sortingLayer, ctx);
+        ReadKey(j, "sortingOrder", r.sortingOrder, ctx);
+        ReadKey(j, "color", r.color, ctx);
+        std::vector<std::string> paths;
+        ReadKey(j, "materials", paths, ctx);
+        for (const std::string& path : paths) {
+            r.materials.push_back(path.empty() ? nullptr : ctx.resources.GetMaterial(path));
+        }
+    });
+    AddComponentKind("ParticleEffect", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& p = o.AddComponent<ParticleEffect>();
-        p.startLifetime = j.value("startLifetime", p.startLifetime);
-        p.style = j.value("style", p.style);
-        p.count = j.value("count", p.count);
-        if (auto c = j.find("color"); c != j.end())
-            ReadVec<4>(*c, p.color);
+        ReadKey(j, "startLifetime", p.startLifetime, ctx);
+        ReadKey(j, "style", p.style, ctx);
+        ReadKey(j, "count", p.count, ctx);
+        ReadKey(j, "color", p.color, ctx);
     });
-    AddComponentKind("Camera", [](Object& o, const Json& j, LoadContext&) {
+    AddComponentKind("Camera", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& c = o.AddComponent<Camera>();
-        c.fieldOfView = j.value("fieldOfView", c.fieldOfView);
-        c.nearPlane = j.value("near", c.nearPlane);
-        c.farPlane = j.value("far", c.farPlane);
-        c.isMain = j.value("main", true);
+        ReadKey(j, "fieldOfView", c.fieldOfView, ctx);
+        ReadKey(j, "near", c.nearPlane, ctx);
+        ReadKey(j, "far", c.farPlane, ctx);
+        ReadKey(j, "main", c.isMain, ctx);
     });
-    AddComponentKind("AudioSource", [](Object& o, const Json& j, LoadContext&) {
-        o.AddComponent<AudioSource>().volume = j.value("volume", 1.0f);
-    });
-    AddComponentKind("LineRenderer", [](Object& o, const Json& j, LoadContext&) {
+    AddComponentKind("LineRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& l = o.AddComponent<LineRenderer>();
-        l.width = j.value("width", l.width);
+        ReadKey(j, "width", l.width, ctx);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -20,21 +21,42 @@ class World;
 class Resources;
 class BehaviourRegistry;
 
-/// What building objects from data needs: where references resolve and the work that must
-/// wait until the whole tree exists (references to objects, button bindings).
+/// What building objects from data needs: where references resolve, the work that must
+/// wait until the whole tree exists (references to objects, button bindings), and where in
+/// which file the reader is, so that every complaint about the data names both.
 struct LoadContext {
     World& world;
     Resources& resources;
     BehaviourRegistry& registry;
+    Log& log;
     Object* templateRoot = nullptr;  ///< null when loading a scene
     std::vector<std::function<void()>> deferred;
+    std::string file;   ///< the resource being read, such as "Scenes/MainGame"
+    std::string place;  ///< where in it, such as "objects[2].children[0].components[1]"
 
     /// A path as data writes it: inside a template it is relative to the template's root
     /// ("" is the root itself), in a scene it is a scene path.
     Object* Resolve(std::string_view path) const;
+    /// One log line: "<file> <place>: <problem>".
+    void Complain(std::string_view problem) const;
 };
 
-// Reading a public field from its data value. ---------------------------------------------
+/// Appends to LoadContext::place for as long as it lives.
+class PlaceScope {
+  public:
+    PlaceScope(LoadContext& ctx, std::string_view part);
+    PlaceScope(LoadContext& ctx, std::string_view key, size_t index);
+    ~PlaceScope() { ctx_.place.resize(length_); }
+    PlaceScope(const PlaceScope&) = delete;
+    PlaceScope& operator=(const PlaceScope&) = delete;
+
+  private:
+    LoadContext& ctx_;
+    size_t length_;
+};
+
+// Reading a public field from its data value. A value of the wrong type or out of range is
+// reported through the context and leaves `out` as it was. --------------------------------
 void ReadField(const Json& j, int& out, LoadContext&);
 void ReadField(const Json& j, float& out, LoadContext&);
 void ReadField(const Json& j, bool& out, LoadContext&);
@@ -44,25 +66,47 @@ void ReadField(const Json& j, Vec3& out, LoadContext&);
 void ReadField(const Json& j, Vec4& out, LoadContext&);
 void ReadField(const Json& j, Quat& out, LoadContext&);  ///< Euler degrees [x, y, z]
 void ReadField(const Json& j, ObjectRef& out, LoadContext&);
+/// Longer lists than this are cut there, with a complaint.
+inline constexpr size_t kMaxDataListLength = 100000;
 template <class T>
 void ReadField(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-    out.clear();
     if (!j.is_array()) {
+        ctx.Complain("expected a list");
         return;
     }
-    for (const Json& e : j) {
+    out.clear();
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (i == kMaxDataListLength) {
+            ctx.Complain("list cut at " + std::to_string(kMaxDataListLength) + " entries");
+            break;
+        }
+        PlaceScope at(ctx, "", i);
         T v{};
-        ReadField(e, v, ctx);
+        ReadField(j[i], v, ctx);
         out.push_back(std::move(v));
     }
 }
 template <class T, size_t N>
 void ReadField(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
     if (!j.is_array()) {
+        ctx.Complain("expected a list");
         return;
     }
     for (size_t i = 0; i < N && i < j.size(); ++i) {
+        PlaceScope at(ctx, "", i);
         ReadField(j[i], out[i], ctx);
+    }
+}
+/// The field `key` of a component's data, when it is there: the way component readers take
+/// their settings, so that a wrong value is one line in the log and the default stays.
+template <class T>
+void ReadKey(const Json& data, std::string_view key, T& out, LoadContext& ctx) {
+    if (!data.is_object()) {
+        return;
+    }
+    if (auto it = data.find(key); it != data.end()) {
+        PlaceScope at(ctx, key);
+        ReadField(*it, out, ctx);
     }
 }
 
@@ -108,7 +152,7 @@ class BehaviourTypeBuilder {
 };
 
 /// Behaviour classes by name, their public fields and the named messages they answer, and
-/// the built-in component kinds that data may list.
+/// the component kinds that data may list (each module adds its own).
 class BehaviourRegistry {
   public:
     using ComponentReader = std::function<void(Object&, const Json&, LoadContext&)>;

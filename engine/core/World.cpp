@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/Physics.h"
-
 namespace engine {
 
 World::~World() {
@@ -46,12 +44,7 @@ Object* World::Get(ObjectId id) const {
 
 void World::OnAttached(Component& component) {
     component.OnAttach();
-    if (dynamic_cast<Collider*>(&component) != nullptr ||
-        dynamic_cast<RigidBody*>(&component) != nullptr) {
-        physicsChanged_.push_back(component.GetObject().Id());
-        return;
-    }
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    Behaviour* b = component.AsBehaviour();
     if (b == nullptr) {
         return;
     }
@@ -288,7 +281,7 @@ void World::Destroy(Object& root) {
     root.CollectSubtree(subtree);
     for (Object* o : subtree) {
         for (auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (Behaviour* b = c->AsBehaviour()) {
                 if (!b->removed_) {
                     b->removed_ = true;
                     b->OnRemove();

@@ -67,6 +67,8 @@ class World {
     void BeginInstantiate() { ++instantiating_; }
     void EndInstantiate();
 
+    /// A component that the physics world must take in was attached to `object`.
+    void NotePhysicsChange(Object& object) { physicsChanged_.push_back(object.Id()); }
     /// Objects that got a collider or a rigid body since the last call (the physics world
     /// builds or rebuilds their bodies).
     void TakePhysicsChanges(std::vector<ObjectId>& out) {

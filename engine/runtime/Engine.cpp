@@ -20,6 +20,8 @@ Engine::Engine(const EngineConfig& config, const ServiceMaker& makeServices)
     log_.SetConsole(config.logToConsole);
     log_.SetCapture(config.captureLog);
     time_.fixedDeltaTime = config.fixedStep;
+    RegisterPhysicsComponents(registry_);
+    RegisterAudioComponents(registry_);
     EngineServices services = makeServices ? makeServices(log_) : EngineServices{};
     store_ = std::move(services.store);
     audio_ = std::move(services.audio);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Components.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/InputSource.h"

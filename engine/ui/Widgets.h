@@ -13,7 +13,7 @@ namespace engine {
 /// The root of an interface tree. Its children are laid out against a reference width of
 /// 1080 units and scaled to the real screen; the canvas object itself is placed and scaled by
 /// the interface layer, so a child's world position is in framebuffer pixels.
-class Canvas : public Component {
+class Canvas : public ComponentOf<Canvas> {
   public:
     float referenceWidth = 1080.0f;
     /// On wide screens the height limits the scale, so a landscape window still shows the
@@ -31,7 +31,7 @@ class Canvas : public Component {
 /// parent (0,0 bottom-left, 1,1 top-right); equal min and max pin the object to one point,
 /// different ones stretch it. The object's local position is an offset from that point, in
 /// units of the canvas.
-class UiRect : public Component {
+class UiRect : public ComponentOf<UiRect> {
   public:
     Vec2 anchorMin{0.5f};
     Vec2 anchorMax{0.5f};
@@ -83,7 +83,7 @@ enum class TextAlign { Left, Center, Right };
 
 /// A line or block of interface text. Lines break at line feeds only; a text wider than the
 /// object's rectangle shrinks to fit it.
-class Text : public Component {
+class Text : public ComponentOf<Text> {
   public:
     std::string text;
     Vec4 color{1.0f};
@@ -107,7 +107,7 @@ class Text : public Component {
 
 /// A picture from the interface atlas, stretched over the object's rectangle (UiRect). Sprites
 /// whose atlas entry has borders stretch only their middle, so frames keep their corners.
-class Image : public Component {
+class Image : public ComponentOf<Image> {
   public:
     std::string sprite;
     Vec4 color{1.0f};
@@ -115,7 +115,7 @@ class Image : public Component {
 
 /// A pressable widget: a press inside its drawn rectangle followed by a release inside it is
 /// a click; a drag that leaves the rectangle cancels.
-class Button : public Component {
+class Button : public ComponentOf<Button> {
   public:
     std::vector<std::function<void()>> onClick;
     bool interactable = true;
@@ -132,7 +132,7 @@ class Button : public Component {
     }
 };
 
-class Toggle : public Component {
+class Toggle : public ComponentOf<Toggle> {
   public:
     bool isOn = false;
     std::vector<std::function<void(bool)>> onValueChanged;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/PlayScript.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Components.h"
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/LayoutText.h"

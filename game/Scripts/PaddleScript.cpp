@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/SceneNames.h"

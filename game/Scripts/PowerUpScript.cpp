@@ -1,6 +1,6 @@
 #include "game/Scripts/PowerUpScript.h"
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 
 namespace game {

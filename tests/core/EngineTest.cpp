@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessRunner.h"
 

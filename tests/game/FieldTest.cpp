@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/TableName.h"

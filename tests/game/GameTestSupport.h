@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/PlayScript.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Components.h"
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Components.h"
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/ChkY01Script.h"
 #include "game/Scripts/MakeCube.h"

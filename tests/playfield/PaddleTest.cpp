@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/PlayScript.h"
 #include "tests/playfield/PlayFieldFixture.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/PaddleScript.h"
 #include "tests/game/GameTestSupport.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/PaddleScript.h"

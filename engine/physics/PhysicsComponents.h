@@ -8,12 +8,41 @@
 namespace engine {
 
 class RigidBody;
+class Collider;
+class Object;
+class BehaviourRegistry;
+
+// Contact events. They live only for the call that hands them over: keep the other object as
+// an ObjectRef (other->Ref()) if it is needed later, never the pointers.
+
+struct ContactPoint {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};  ///< from this side towards the other
+    Collider* thisCollider = nullptr;
+    Collider* otherCollider = nullptr;
+};
+
+/// A new solid contact, seen from one side. Velocities read during the callback are the ones
+/// after the bounce.
+struct Collision {
+    Object* other = nullptr;  ///< the object carrying the other rigid body, else the collider's
+    Collider* otherCollider = nullptr;
+    RigidBody* otherBody = nullptr;
+    const ContactPoint* points = nullptr;
+    int pointCount = 0;
+};
+
+struct TriggerContact {
+    Collider* self = nullptr;       ///< the collider on this side
+    Collider* other = nullptr;      ///< the collider on the other side
+    Object* otherObject = nullptr;  ///< the other collider's own object
+};
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
 /// A collider on a scene object: solid or a trigger volume. Sizes are in the object's local
 /// units; the object's world scale applies on top.
-class Collider : public Component {
+class Collider : public ComponentOf<Collider> {
   public:
     ColliderShape shape = ColliderShape::Box;
     Vec3 center{0.0f};
@@ -26,6 +55,7 @@ class Collider : public Component {
     /// The rigid body this collider moves with: on its object or the nearest ancestor.
     RigidBody* AttachedBody() const;
     uint64_t Id() const { return reinterpret_cast<uintptr_t>(this); }
+    void OnAttach() override;
 };
 
 /// Where a rigid body's operations go once the physics world has taken it in.
@@ -58,7 +88,7 @@ struct RigidBodySettings {
 };
 
 /// A rigid body: the physics world moves its object (dynamic) or follows it (kinematic).
-class RigidBody : public Component {
+class RigidBody : public ComponentOf<RigidBody> {
   public:
     RigidBodySettings settings;
 
@@ -92,5 +122,9 @@ class RigidBody : public Component {
     uint64_t handle_ = 0;
     Vec3 velocity_{0.0f};
 };
+
+/// The data names of the physics components: "BoxCollider", "SphereCollider",
+/// "CapsuleCollider" and "RigidBody".
+void RegisterPhysicsComponents(BehaviourRegistry& registry);
 
 }  // namespace engine
