@@ -35,7 +35,7 @@ TEST(Utf8, DecodesCodePointsAndReadsBrokenBytesAsQuestionMarks) {
 }
 
 /// Records every rebuild it is handed.
-struct RecordingEffect : engine::Component, engine::MeshEffect {
+struct RecordingEffect : engine::ComponentOf<RecordingEffect>, engine::MeshEffect {
     int calls = 0;
     int lastCount = 0;
     void ModifyMesh(engine::TextMeshBuffer& buffer) override {
