@@ -56,6 +56,9 @@ struct BodyDef {
     bool freezePositionY = false;
     int layer = 0;      ///< 0..kLayerCount-1
     uint64_t user = 0;  ///< the caller's object id
+    /// Bodies of one non-zero group never collide or overlap: the parts of one assembly, such as
+    /// a paddle and its catching trigger, would otherwise be tested against each other every step.
+    uint64_t group = 0;
 };
 
 struct ContactPoint {

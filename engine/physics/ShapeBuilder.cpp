@@ -26,13 +26,17 @@ glm::vec3 ScaleInColliderFrame(glm::quat rotation, glm::vec3 bodyScale) {
             glm::length(magnitude * axes[2])};
 }
 
+void FitMargin(btBoxShape& box, glm::vec3 size) {
+    const float thinnest = std::min({size.x, size.y, size.z});
+    if (thinnest < 4.0f * kDefaultBoxMargin) {
+        box.setMargin(thinnest * 0.25f);
+    }
+}
+
 std::unique_ptr<btConvexShape> MakeBox(glm::vec3 halfExtents) {
     const glm::vec3 size = glm::max(halfExtents, glm::vec3(kSmallestSize));
     auto box = std::make_unique<btBoxShape>(ToBt(size));
-    const float thinnest = std::min({size.x, size.y, size.z});
-    if (thinnest < 4.0f * kDefaultBoxMargin) {
-        box->setMargin(thinnest * 0.25f);
-    }
+    FitMargin(*box, size);
     return box;
 }
 
@@ -47,21 +51,73 @@ std::unique_ptr<btConvexShape> MakeCapsule(float radius, float height, int axis)
     }
 }
 
+float SphereRadius(const ShapeDef& def, glm::vec3 scale) {
+    const float largest = std::max({scale.x, scale.y, scale.z});
+    return std::max(def.radius * largest, kSmallestSize);
+}
+
+struct CapsuleSize {
+    float radius;
+    float height;
+    int axis;
+};
+
+CapsuleSize CapsuleSizeOf(const ShapeDef& def, glm::vec3 scale) {
+    const int axis = std::clamp(def.axis, 0, 2);
+    const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    return {std::max(def.radius * across, kSmallestSize), std::max(def.height * scale[axis], 0.0f),
+            axis};
+}
+
 std::unique_ptr<btConvexShape> MakeShape(const ShapeDef& def, glm::vec3 scale) {
     switch (def.kind) {
-        case ShapeKind::Sphere: {
-            const float largest = std::max({scale.x, scale.y, scale.z});
-            return std::make_unique<btSphereShape>(std::max(def.radius * largest, kSmallestSize));
-        }
+        case ShapeKind::Sphere:
+            return std::make_unique<btSphereShape>(SphereRadius(def, scale));
         case ShapeKind::Capsule: {
-            const int axis = std::clamp(def.axis, 0, 2);
-            const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-            return MakeCapsule(std::max(def.radius * across, kSmallestSize),
-                               std::max(def.height * scale[axis], 0.0f), axis);
+            const CapsuleSize size = CapsuleSizeOf(def, scale);
+            return MakeCapsule(size.radius, size.height, size.axis);
         }
         case ShapeKind::Box:
         default:
             return MakeBox(def.halfExtents * scale);
+    }
+}
+
+// Bullet's shapes have no setters for their sizes that keep our margin rules, so the shape is
+// made again in its own storage; its type never changes, since the def does not.
+template <class Shape, class... Args>
+void Remake(btConvexShape& shape, Args... args) {
+    auto& typed = static_cast<Shape&>(shape);
+    typed.~Shape();
+    new (&typed) Shape(args...);
+}
+
+void ResizeShape(btConvexShape& shape, const ShapeDef& def, glm::vec3 scale) {
+    switch (def.kind) {
+        case ShapeKind::Sphere:
+            static_cast<btSphereShape&>(shape).setUnscaledRadius(SphereRadius(def, scale));
+            return;
+        case ShapeKind::Capsule: {
+            const CapsuleSize size = CapsuleSizeOf(def, scale);
+            switch (size.axis) {
+                case 0:
+                    Remake<btCapsuleShapeX>(shape, size.radius, size.height);
+                    return;
+                case 2:
+                    Remake<btCapsuleShapeZ>(shape, size.radius, size.height);
+                    return;
+                default:
+                    Remake<btCapsuleShape>(shape, size.radius, size.height);
+                    return;
+            }
+        }
+        case ShapeKind::Box:
+        default: {
+            const glm::vec3 size = glm::max(def.halfExtents * scale, glm::vec3(kSmallestSize));
+            Remake<btBoxShape>(shape, ToBt(size));
+            FitMargin(static_cast<btBoxShape&>(shape), size);
+            return;
+        }
     }
 }
 
@@ -74,6 +130,29 @@ bool AtBodyOrigin(const ShapeDef& def) {
 ScaledCollider BuildCollider(const ShapeDef& def, glm::vec3 bodyScale) {
     const glm::vec3 colliderScale = ScaleInColliderFrame(def.rotation, bodyScale);
     return {MakeShape(def, colliderScale), ToBt(def.offset * bodyScale, def.rotation)};
+}
+
+void ResizeCollider(ScaledCollider& collider, const ShapeDef& def, glm::vec3 bodyScale) {
+    ResizeShape(*collider.shape, def, ScaleInColliderFrame(def.rotation, bodyScale));
+    collider.local = ToBt(def.offset * bodyScale, def.rotation);
+}
+
+void SolidShape::Resize(std::span<const ShapeDef> defs, std::span<const uint32_t> solidIndices,
+                        glm::vec3 bodyScale) {
+    if (solidIndices.empty()) {
+        return;  // the placeholder has no size to follow
+    }
+    for (size_t i = 0; i < solidIndices.size(); ++i) {
+        const ShapeDef& def = defs[solidIndices[i]];
+        ResizeShape(*parts_[i], def, ScaleInColliderFrame(def.rotation, bodyScale));
+        if (compound_) {
+            compound_->updateChildTransform(static_cast<int>(i),
+                                            ToBt(def.offset * bodyScale, def.rotation), false);
+        }
+    }
+    if (compound_) {
+        compound_->recalculateLocalAabb();
+    }
 }
 
 void SolidShape::Build(std::span<const ShapeDef> defs, std::span<const uint32_t> solidIndices,

@@ -19,6 +19,9 @@ struct ScaledCollider {
 };
 
 ScaledCollider BuildCollider(const ShapeDef& def, glm::vec3 bodyScale);
+/// Gives a collider built from `def` the size it has at a new body scale, keeping its shape
+/// object (Bullet's pairs and contacts keep pointing at it) and its memory.
+void ResizeCollider(ScaledCollider& collider, const ShapeDef& def, glm::vec3 bodyScale);
 
 /// The solid part of a body: a bare primitive when the only solid collider sits at the body's
 /// origin (the common tile and ball case, and the cheapest one for Bullet), a compound otherwise.
@@ -28,6 +31,9 @@ class SolidShape {
   public:
     void Build(std::span<const ShapeDef> defs, std::span<const uint32_t> solidIndices,
                glm::vec3 bodyScale);
+    /// The same shapes at another body scale, changed in place.
+    void Resize(std::span<const ShapeDef> defs, std::span<const uint32_t> solidIndices,
+                glm::vec3 bodyScale);
     btCollisionShape* Root() const { return root_; }
 
   private:

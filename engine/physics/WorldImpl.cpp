@@ -59,7 +59,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                          btBroadphaseProxy* proxy1) const {
     const ColliderTag* a = TagOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
     const ColliderTag* b = TagOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
-    if (a == nullptr || b == nullptr || a->owner == b->owner) {
+    if (a == nullptr || b == nullptr || a->owner == b->owner ||
+        (a->owner->group != 0 && a->owner->group == b->owner->group)) {
         return false;
     }
     if ((!a->trigger && !a->owner->HasSolid()) || (!b->trigger && !b->owner->HasSolid())) {
@@ -124,6 +125,7 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     body->mass = def.mass;
     body->layer = LayerMatrix::Clamp(def.layer);
     body->user = def.user;
+    body->group = def.group;
     body->canSleep = def.canSleep;
     body->scale = def.scale;
     body->shapes.assign(shapes.begin(), shapes.end());
@@ -270,24 +272,28 @@ void WorldImpl::ApplyKind(Body& body, bool resetVelocity) {
 }
 
 void WorldImpl::Rescale(Body& body, glm::vec3 scale) {
+    // In place: an animated size (a paddle growing) changes every frame, and taking the body
+    // out of the world and back would rebuild its broadphase entry and pairs each time.
     WakeNeighbours(body);
-    RemoveFromWorld(body);
     body.scale = scale;
-    body.solid.Build(body.shapes, body.solidIndices, scale);
-    body.rigid->setCollisionShape(body.solid.Root());
+    body.solid.Resize(body.shapes, body.solidIndices, scale);
     for (auto& trigger : body.triggers) {
-        trigger->collider = BuildCollider(body.shapes[trigger->tag.shapeIndex], scale);
-        trigger->object->setCollisionShape(trigger->collider.shape.get());
+        ResizeCollider(trigger->collider, body.shapes[trigger->tag.shapeIndex], scale);
     }
     if (body.kind == BodyKind::Dynamic) {
         const btVector3 velocity = body.rigid->getLinearVelocity();
         const btVector3 spin = body.rigid->getAngularVelocity();
+        const btTransform previous = body.rigid->getInterpolationWorldTransform();
         ApplyKind(body, false);
+        body.rigid->setInterpolationWorldTransform(previous);
         body.rigid->setLinearVelocity(velocity);
         body.rigid->setAngularVelocity(spin);
     }
-    AddToWorld(body);
+    if (body.rigid->getBroadphaseHandle() != nullptr) {
+        world_.updateSingleAabb(body.rigid.get());
+    }
     Wake(body);
+    WakeNeighbours(body);
     PlaceTriggers(body);
 }
 
@@ -492,7 +498,8 @@ void WorldImpl::RecordTouch(const btPersistentManifold& manifold) {
         CollectTriggerOverlaps(manifold);
         return;
     }
-    if ((a->owner->frozen && b->owner->frozen) || !HasPointWithin(manifold, kTouchDistance)) {
+    if ((a->owner->frozen && b->owner->frozen) ||
+        !HasPointWithin(manifold, manifold.getContactProcessingThreshold())) {
         return;
     }
     const uint64_t key = SolidPairKey(a->owner->index, b->owner->index);
@@ -544,7 +551,7 @@ ContactEvent WorldImpl::MakeContact(size_t first, size_t end) const {
         const bool aFirst = TagOf(manifold.getBody0())->owner == &a;
         for (int i = 0; i < manifold.getNumContacts(); ++i) {
             const btManifoldPoint& point = manifold.getContactPoint(i);
-            if (point.getDistance() > kTouchDistance) {
+            if (point.getDistance() > manifold.getContactProcessingThreshold()) {
                 continue;
             }
             if (event.count == static_cast<int>(event.points.size())) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/physics/BulletAllocator.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/ShapeBuilder.h"
@@ -52,6 +53,7 @@ struct Body {
     float mass = 1.0f;
     int layer = 0;
     uint64_t user = 0;
+    uint64_t group = 0;
     bool canSleep = true;
     /// Static, or asleep when the current step began: Bullet's narrowphase skips pairs of two
     /// frozen bodies, so their touching state carries over unchanged.
@@ -99,8 +101,9 @@ class LayerMatrix {
     std::array<uint32_t, kLayerCount> rows_{};
 };
 
-/// Decides which collider pairs the broadphase keeps at all: never two parts of one body, only
-/// layers that collide, solids only when one side can move, triggers unless both sides are static.
+/// Decides which collider pairs the broadphase keeps at all: never two parts of one body or group,
+/// only layers that collide, solids only when one side can move, triggers unless both sides are
+/// static.
 class PairFilter final : public btOverlapFilterCallback {
   public:
     explicit PairFilter(const LayerMatrix& layers) : layers_(layers) {}
@@ -182,6 +185,11 @@ class WorldImpl {
     TriggerEvent MakeTriggerEvent(uint64_t key, bool enter) const;
     void ForgetTouches(uint32_t slotIndex);
 
+    struct AllocatorFirst {
+        AllocatorFirst() { InstallBulletAllocator(); }
+    };
+    // Before any member that makes Bullet objects.
+    AllocatorFirst allocator_;
     WorldSettings settings_;
     LayerMatrix layers_;
     PairFilter filter_{layers_};

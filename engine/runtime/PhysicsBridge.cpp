@@ -35,6 +35,18 @@ Object* PhysicsBridge::OwnerFor(Object& object) const {
     return &object;  // colliders without a body make a static body of their own object
 }
 
+uint64_t PhysicsBridge::AssemblyOf(Object& owner) {
+    // The topmost object with a body above (or at) this one: bodies under one such object are
+    // parts of one assembly and are never tested against each other.
+    Object* top = &owner;
+    for (Object* o = owner.Parent(); o != nullptr; o = o->Parent()) {
+        if (o->GetComponent<RigidBody>() != nullptr) {
+            top = o;
+        }
+    }
+    return top->Id().Packed();
+}
+
 void PhysicsBridge::CollectGoneBodies(std::vector<uint64_t>& out) const {
     for (const auto& [key, rec] : bodies_) {
         bool gone = world_.Get(rec.owner) == nullptr;
@@ -193,6 +205,7 @@ void PhysicsBridge::Build(Object& owner) {
         def.canSleep = st.canSleep;
         def.freezeRotation = st.freezeRotation;
         def.freezePositionY = st.freezePositionY;
+        def.group = AssemblyOf(owner);
     } else {
         def.kind = physics::BodyKind::Static;
         def.mass = 0.0f;

@@ -79,6 +79,7 @@ class PhysicsBridge final : public PhysicsBackend {
     void Build(Object& owner);
     void DestroyRecord(uint64_t ownerKey);
     Object* OwnerFor(Object& object) const;
+    static uint64_t AssemblyOf(Object& owner);
     const ColliderEntry* ColliderOf(uint64_t shapeUser) const;
     void Deliver(Object& owner, Collider* self, const Collision& collision);
     void DeliverTrigger(Object& owner, Collider* self, const TriggerContact& contact, bool enter);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/physics/BulletAllocator.h"
 #include "tests/physics/PhysicsFixtures.h"
 
 namespace {
@@ -206,6 +207,48 @@ TEST(PhysicsBodyMotion, ScaleStretchesShapesAndOffsets) {
     world.RaycastAll({10, 0, 0}, {-1, 0, 0}, 20, QueryTriggers::Include, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_NEAR(hits[0].distance, 10.0f - 5.0f, 1e-3f);
+}
+
+TEST(PhysicsBodyMotion, RescalingChangesEveryShapeInPlace) {
+    PhysicsWorld world = WeightlessWorld();
+    // A paddle-like body: a capsule along X off the origin (a compound) and a catching trigger.
+    ShapeDef capsule;
+    capsule.kind = ShapeKind::Capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    capsule.axis = 0;
+    capsule.offset = {0, 0, 1};
+    capsule.user = 1;
+    const ShapeDef shapes[] = {capsule, Trigger(Box({1, 1, 0.1f}, 2))};
+    BodyDef def = StaticAt({0, 0, 0});
+    def.kind = BodyKind::Kinematic;
+    const BodyId body = world.CreateBody(def, shapes);
+    auto distanceFrom = [&](glm::vec3 origin, glm::vec3 direction, QueryTriggers triggers) {
+        std::vector<QueryHit> hits;
+        world.RaycastAll(origin, direction, 50, triggers, hits);
+        return hits.size() == 1 ? hits[0].distance : -1.0f;
+    };
+    // The capsule's end along X, its side along Z, the trigger's end along X.
+    EXPECT_NEAR(distanceFrom({10, 0, 1}, {-1, 0, 0}, QueryTriggers::Ignore), 10.0f - 1.5f, 1e-3f);
+    EXPECT_NEAR(distanceFrom({0, 0, 10}, {0, 0, -1}, QueryTriggers::Ignore), 10.0f - 1.5f, 1e-3f);
+    EXPECT_NEAR(distanceFrom({10, 0, 0}, {-1, 0, 0}, QueryTriggers::Include), 10.0f - 1.0f, 1e-3f);
+
+    const uint64_t before = BulletAllocations().requests;
+    for (int i = 1; i <= 10; ++i) {
+        world.SetScale(body, {1.0f + 0.1f * static_cast<float>(i), 1, 1});
+    }
+    // A rebuild asks for new shapes and broadphase entries every time; in place, at most the
+    // neighbour look-up's stack is asked for.
+    EXPECT_LT(BulletAllocations().requests - before, 10u) << "a new size rebuilt the body";
+    // Length 2 x 2 + radius 0.5 (the radius follows the larger of the other two axes); the
+    // offset along Z is not scaled; the trigger box is twice as long.
+    EXPECT_NEAR(distanceFrom({10, 0, 1}, {-1, 0, 0}, QueryTriggers::Ignore), 10.0f - 2.5f, 1e-3f);
+    // Bullet's ray against a long capsule's side is accurate to about 0.01.
+    EXPECT_NEAR(distanceFrom({0, 0, 10}, {0, 0, -1}, QueryTriggers::Ignore), 10.0f - 1.5f, 0.01f);
+    EXPECT_NEAR(distanceFrom({10, 0, 0}, {-1, 0, 0}, QueryTriggers::Include), 10.0f - 2.0f, 1e-3f);
+
+    world.SetScale(body, {1, 1, 2});  // the offset and the radius grow with Z
+    EXPECT_NEAR(distanceFrom({0, 0, 10}, {0, 0, -1}, QueryTriggers::Ignore), 10.0f - 3.0f, 0.01f);
 }
 
 TEST(PhysicsBodyMotion, LayerIsClampedToTheLayerRange) {

@@ -148,4 +148,40 @@ TEST(PhysicsTriggers, ZonesOnNonCollidingLayersStaySilent) {
     EXPECT_TRUE(log.events.empty());
 }
 
+TEST(PhysicsTriggers, PartsOfOneGroupNeverMeetButOthersDo) {
+    PhysicsWorld world(glm::vec3(0.0f));
+    // A kinematic catcher with a solid part of its own group sitting inside its trigger, as a
+    // paddle carries its catching zone; a ball of no group flies through the zone.
+    BodyDef catcherDef = StaticAt({0, 0, 0});
+    catcherDef.kind = BodyKind::Kinematic;
+    catcherDef.group = 42;
+    const BodyId catcher = Create(world, catcherDef, Trigger(Box({3, 1, 1}, 1)));
+    BodyDef partDef = catcherDef;
+    const BodyId part = Create(world, partDef, Box({2, 0.5f, 0.5f}, 2));
+    BodyDef ballDef = BallAt({-10, 0, 0});
+    const BodyId ball = Create(world, ballDef, Sphere(0.5f, 3));
+    world.SetLinearVelocity(ball, {30, 0, 0});
+
+    TriggerLog log;
+    log.StepAndRecord(world, 60);
+    ASSERT_EQ(log.events.size(), 2u);  // the ball's enter and exit; the part is never reported
+    for (const TriggerEvent& event : log.events) {
+        EXPECT_EQ(event.trigger, catcher);
+        EXPECT_EQ(event.other, ball);
+    }
+    // Solids of one group pass through each other too.
+    const BodyId mover = Create(
+        world,
+        [&] {
+            BodyDef def = DynamicAt({0, 0, 5});
+            def.useGravity = false;
+            def.group = 42;
+            return def;
+        }(),
+        Box({0.5f, 0.5f, 0.5f}));
+    world.SetTransform(part, {0, 0, 5}, glm::quat(1, 0, 0, 0));
+    StepFor(world, 0.1f);
+    EXPECT_NEAR(world.Position(mover).z, 5.0f, 1e-4f);
+}
+
 }  // namespace
