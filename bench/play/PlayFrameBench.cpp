@@ -5,15 +5,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "engine/physics/BulletAllocator.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
@@ -22,21 +24,50 @@
 #include "game/Scripts/TableName.h"
 #include "tests/game/GameTestSupport.h"
 
+// Every heap allocation of the process is counted where it reaches the C library: operator new
+// ends in malloc, and Bullet's blocks come from malloc through its pool.
 namespace {
 std::atomic<long> gAllocations{0};
+void Count() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+
+void* malloc(size_t size) {
+    Count();
+    return __libc_malloc(size);
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+void* calloc(size_t count, size_t size) {
+    Count();
+    return __libc_calloc(count, size);
 }
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+void* realloc(void* p, size_t size) {
+    Count();
+    return __libc_realloc(p, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    Count();
+    *out = __libc_memalign(alignment, size);
+    return *out != nullptr ? 0 : ENOMEM;
+}
+void free(void* p) {
+    __libc_free(p);
+}
 }
 
 namespace {
@@ -97,12 +128,14 @@ void BM_PlayFrame(benchmark::State& state) {
     // Every allocation in them is per-frame churn.
     long steadyFrames = 0;
     long steadyAllocations = 0;
+    uint64_t steadyBulletRequests = 0;
     bool lastFrameChanged = true;
     for (auto _ : state) {
         if (m.Balls() < 8 && !m.Over())
             game::PaddleScript::AddBallFlag = true;
         m.ObjectsChanged();
         const long before = gAllocations.load(std::memory_order_relaxed);
+        const uint64_t bulletBefore = engine::physics::BulletAllocations().requests;
         const auto t0 = Clock::now();
         m.Frame();
         const auto t1 = Clock::now();
@@ -112,6 +145,7 @@ void BM_PlayFrame(benchmark::State& state) {
         if (!changed && !lastFrameChanged) {
             ++steadyFrames;
             steadyAllocations += made;
+            steadyBulletRequests += engine::physics::BulletAllocations().requests - bulletBefore;
         }
         lastFrameChanged = changed;
         frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
@@ -129,10 +163,48 @@ void BM_PlayFrame(benchmark::State& state) {
         steadyFrames > 0
             ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames)
             : 0.0;
+    // Blocks Bullet took from its pool (no heap involved unless the pool grew, which the heap
+    // count above shows).
+    state.counters["steady_bullet_blocks_per_frame"] =
+        steadyFrames > 0
+            ? static_cast<double>(steadyBulletRequests) / static_cast<double>(steadyFrames)
+            : 0.0;
     state.counters["steady_frames"] = static_cast<double>(steadyFrames);
     state.counters["balls"] = static_cast<double>(m.Balls());
 }
 BENCHMARK(BM_PlayFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The first two seconds of a level, from the frame that builds the board: the board's bodies
+// are made and the first frames run before anything is launched.
+void BM_LevelStart(benchmark::State& state) {
+    std::vector<double> afterBuildUs;
+    double buildUs = 0.0;
+    for (auto _ : state) {
+        Match m;
+        bool built = false;
+        for (int frame = 0; frame < 600 && afterBuildUs.size() < 120; ++frame) {
+            m.ObjectsChanged();
+            const auto t0 = Clock::now();
+            m.Frame();
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            const bool changed = m.ObjectsChanged();
+            if (!built) {
+                // The board arrives in one frame, and its bodies are built in the next.
+                if (changed && m.eng->GetWorld().ObjectCount() > 150) {
+                    built = true;
+                    buildUs = us;
+                }
+                continue;
+            }
+            afterBuildUs.push_back(us);
+        }
+    }
+    state.counters["build_frame_us"] = buildUs;
+    state.counters["p50_us"] = Percentile(afterBuildUs, 0.50);
+    state.counters["p99_us"] = Percentile(afterBuildUs, 0.99);
+    state.counters["max_us"] = Percentile(afterBuildUs, 1.0);
+}
+BENCHMARK(BM_LevelStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A whole level from the scene load to the clear dialog (or 30 minutes of game time).
 void BM_BotLevelSpeed(benchmark::State& state) {

@@ -83,6 +83,8 @@ struct RigidBodySettings {
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
     bool canSleep = true;
+    /// Laid out at rest (a board's tiles): starts asleep and wakes where something touches it.
+    bool startAsleep = false;
     bool freezeRotation = false;
     bool freezePositionY = false;  ///< stays at its height (balls in the play plane)
 };

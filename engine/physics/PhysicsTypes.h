@@ -50,6 +50,9 @@ struct BodyDef {
     float angularDamping = 0.05f;
     bool useGravity = true;
     bool canSleep = true;
+    /// Starts asleep where it is placed, for bodies laid out at rest (a board of stacked tiles):
+    /// it wakes when something touches it, and what it rests on then is not a new contact.
+    bool startAsleep = false;
     bool freezeRotation = false;
     /// Keeps the body at its height: a ball rolling in the play plane stays in it, whatever
     /// small vertical push an edge contact gives it.

@@ -173,7 +173,13 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     slots_[index].body = std::move(body);
     ++bodyCount_;
     AddToWorld(added);
-    Wake(added);
+    if (def.startAsleep && def.canSleep && added.kind == BodyKind::Dynamic) {
+        added.rigid->forceActivationState(ISLAND_SLEEPING);
+        added.touchesUnknown = true;
+        PlaceTriggers(added);
+    } else {
+        Wake(added);
+    }
     return added.Id();
 }
 
@@ -428,6 +434,7 @@ void WorldImpl::Step(float dt) {
     WakeOnLostTouch();
     ReportNewContacts();
     ReportTriggerChanges();
+    LearnTouches();
     solidTouches_.EndStep();
     triggerTouches_.EndStep();
 }
@@ -447,11 +454,37 @@ void WorldImpl::SyncAwakeTriggers() {
 }
 
 void WorldImpl::MarkFrozenBodies() {
+    learning_.clear();
     for (Slot& slot : slots_) {
         if (Body* body = slot.body.get()) {
             body->frozen = body->kind == BodyKind::Static || !body->rigid->isActive();
+            if (body->touchesUnknown && !body->frozen) {
+                learning_.push_back(body->index);
+            }
         }
     }
+}
+
+bool WorldImpl::AlreadyTouching(uint64_t key) const {
+    if (solidTouches_.WasTouching(key)) {
+        return true;
+    }
+    const Body& a = *AtSlot(SolidPairFirst(key));
+    const Body& b = *AtSlot(SolidPairSecond(key));
+    const auto unknownOrStatic = [](const Body& body) {
+        return body.touchesUnknown || body.kind == BodyKind::Static;
+    };
+    return (a.touchesUnknown || b.touchesUnknown) && unknownOrStatic(a) && unknownOrStatic(b);
+}
+
+void WorldImpl::LearnTouches() {
+    // One awake step has measured every pair of these bodies: from now on what they find is new.
+    for (const uint32_t slot : learning_) {
+        if (Body* body = AtSlot(slot)) {
+            body->touchesUnknown = false;
+        }
+    }
+    learning_.clear();
 }
 
 void WorldImpl::CollectTouches() {
@@ -530,7 +563,7 @@ void WorldImpl::ReportNewContacts() {
         while (end < touching_.size() && touching_[end].pairKey == key) {
             ++end;
         }
-        if (!solidTouches_.WasTouching(key)) {
+        if (!AlreadyTouching(key)) {
             contacts_.push_back(MakeContact(first, end));
         }
         first = end;

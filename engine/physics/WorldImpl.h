@@ -58,6 +58,9 @@ struct Body {
     /// Static, or asleep when the current step began: Bullet's narrowphase skips pairs of two
     /// frozen bodies, so their touching state carries over unchanged.
     bool frozen = false;
+    /// Started asleep and has not run a step awake yet: the touches it finds in its first awake
+    /// step with others like it (or static ones) were there all along and are not new.
+    bool touchesUnknown = false;
     glm::vec3 scale{1.0f};
     std::vector<ShapeDef> shapes;
     std::vector<uint32_t> solidIndices;  ///< compound child i is shapes[solidIndices[i]]
@@ -184,6 +187,8 @@ class WorldImpl {
     ContactEvent MakeContact(size_t first, size_t end) const;
     TriggerEvent MakeTriggerEvent(uint64_t key, bool enter) const;
     void ForgetTouches(uint32_t slotIndex);
+    bool AlreadyTouching(uint64_t key) const;
+    void LearnTouches();
 
     struct AllocatorFirst {
         AllocatorFirst() { InstallBulletAllocator(); }
@@ -206,6 +211,7 @@ class WorldImpl {
     TouchSet solidTouches_;
     TouchSet triggerTouches_;
     std::vector<TouchingManifold> touching_;
+    std::vector<uint32_t> learning_;  ///< slots of bodies with unknown touches that ran awake
     std::vector<ContactEvent> contacts_;
     std::vector<TriggerEvent> triggerEvents_;
 };

@@ -203,6 +203,7 @@ void PhysicsBridge::Build(Object& owner) {
         def.angularDamping = st.angularDamping;
         def.useGravity = st.useGravity;
         def.canSleep = st.canSleep;
+        def.startAsleep = st.startAsleep;
         def.freezeRotation = st.freezeRotation;
         def.freezePositionY = st.freezePositionY;
         def.group = AssemblyOf(owner);

@@ -138,6 +138,10 @@ bool MakeCube::BufferToCobeOne(engine::Engine& engine, Object& root, std::string
     o->SetLocalScale(scale);
 
     const char kind = type.empty() ? '\0' : type[0];
+    if (auto* body = o->GetComponent<engine::RigidBody>()) {
+        // Every layout is checked to rest as placed, so the board need not settle first.
+        body->settings.startAsleep = true;
+    }
     if (kind == 'C' || kind == 'B' || kind == 'S') {
         auto* renderer = o->GetComponent<engine::MeshRenderer>();
         if (renderer != nullptr) {

@@ -139,6 +139,10 @@ TEST_P(EveryLevel, BuildsDynamicAndSettlesInPlace) {
         auto* body = o->GetComponent<engine::RigidBody>();
         ASSERT_NE(body, nullptr) << o->Name();
         EXPECT_FALSE(body->IsKinematic()) << o->Name();
+        EXPECT_TRUE(body->settings.startAsleep) << o->Name();
+        // Built awake here, so that the board has to come to rest by itself: that is what
+        // lets the game start every board asleep.
+        body->settings.startAsleep = false;
         placed.push_back(o->Position());
     }
     EXPECT_EQ(MakeCube::CardDefAmount, sRecords);
@@ -165,6 +169,75 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryLevel, ::testing::Range(0, TableName::k
                                     std::string(
                                         TableName::NameLevelbuf[static_cast<size_t>(param.param)]);
                          });
+
+// A board that starts asleep stands where one built awake comes to rest, and waking all of it
+// changes nothing: starting asleep skips the settling, not a part of the physics.
+class StartedAsleep : public ::testing::TestWithParam<int> {
+  protected:
+    struct Board {
+        std::unique_ptr<engine::Engine> eng;
+        std::vector<Object*> tiles;
+    };
+    static Board Build(int index, bool asleep) {
+        Board board{testing::MakeEngine(TB_ASSET_DIR), {}};
+        EXPECT_TRUE(board.eng->LoadSceneNow("MainGame"));
+        testing::RemovePlayFlow(*board.eng);
+        board.eng->SendMessage(*board.eng->Find("Scripts"), "Start0", index);
+        board.tiles = board.eng->Find("MjMastObj")->Children();
+        for (Object* o : board.tiles) {
+            o->GetComponent<engine::RigidBody>()->settings.startAsleep = asleep;
+        }
+        return board;
+    }
+    static bool AllAsleep(const Board& board) {
+        for (Object* o : board.tiles) {
+            if (!o->GetComponent<engine::RigidBody>()->IsSleeping()) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_P(StartedAsleep, AgreesWithASettledBoardAndStaysPutWhenWoken) {
+    const int index =
+        GetParam() >= 0
+            ? GetParam()
+            : testing::LevelWithMostRecords(testing::MakeEngine(TB_ASSET_DIR)->GetResources());
+    Board asleep = Build(index, true);
+    Board settled = Build(index, false);
+    ASSERT_EQ(asleep.tiles.size(), settled.tiles.size());
+    ASSERT_GT(asleep.tiles.size(), 10u);
+    engine::HeadlessRunner asleepRunner(*asleep.eng);
+    engine::HeadlessRunner settledRunner(*settled.eng);
+    asleepRunner.Step();
+    settledRunner.Step();
+    EXPECT_TRUE(AllAsleep(asleep));
+    EXPECT_FALSE(AllAsleep(settled));
+    settledRunner.RunFor(5.0f);
+    ASSERT_TRUE(AllAsleep(settled));
+
+    std::vector<Vec3> placed;
+    for (size_t i = 0; i < asleep.tiles.size(); ++i) {
+        placed.push_back(asleep.tiles[i]->Position());
+        EXPECT_LT(glm::length(placed[i] - settled.tiles[i]->Position()), 0.05f)
+            << asleep.tiles[i]->Name();
+    }
+    for (Object* o : asleep.tiles) {
+        o->GetComponent<engine::RigidBody>()->AddForce(Vec3(0.0f));  // wakes it
+    }
+    asleepRunner.Step();
+    EXPECT_FALSE(AllAsleep(asleep));
+    asleepRunner.RunFor(5.0f);
+    EXPECT_TRUE(AllAsleep(asleep));
+    for (size_t i = 0; i < asleep.tiles.size(); ++i) {
+        EXPECT_LT(glm::length(asleep.tiles[i]->Position() - placed[i]), 0.05f)
+            << asleep.tiles[i]->Name();
+    }
+}
+
+// The fullest board (-1), and boards with blocks and with pictures.
+INSTANTIATE_TEST_SUITE_P(Boards, StartedAsleep, ::testing::Values(-1, 100, 130, 230));
 
 }  // namespace
 }  // namespace game

@@ -191,4 +191,49 @@ TEST(PhysicsSleep, ATileWhoseSupportCreepsAwayFalls) {
     EXPECT_LT(world.Position(carried).y, 2.5f) << "the carried tile hangs where its support was";
 }
 
+// A stack laid out at rest starts asleep; what it rests on is no news when it wakes, but what
+// hits it is.
+TEST(PhysicsSleep, AStackStartedAsleepWakesWithoutReportingWhatItRestsOn) {
+    PhysicsWorld world;
+    Create(world, StaticAt({0, -1, 0}, 1), Box({30, 1, 30}));
+    BodyDef tile = DynamicAt({0, 1, 0}, 10.0f, 2);
+    tile.startAsleep = true;
+    const BodyId lower = Create(world, tile, Box(kTileHalf));
+    tile.position = {0, 3, 0};
+    tile.user = 3;
+    const BodyId upper = Create(world, tile, Box(kTileHalf));
+    EXPECT_TRUE(world.IsSleeping(lower));
+    EXPECT_TRUE(world.IsSleeping(upper));
+    StepFor(world, 1.0f);
+    EXPECT_EQ(world.AwakeCount(), 0u);
+
+    world.WakeUp(lower);
+    world.WakeUp(upper);
+    for (int i = 0; i < 60; ++i) {
+        world.Step(kStep);
+        EXPECT_TRUE(world.Contacts().empty()) << "step " << i;
+    }
+    EXPECT_NEAR(world.Position(upper).y, 3.0f, 0.02f);
+
+    BodyDef ballDef = BallAt({-10, 1, 0}, 4);
+    ballDef.useGravity = false;
+    const BodyId ball = Create(world, ballDef, Sphere(0.5f));
+    world.SetLinearVelocity(ball, {20, 0, 0});
+    bool hit = false;
+    for (int i = 0; i < 60 && !hit; ++i) {
+        world.Step(kStep);
+        for (const ContactEvent& contact : world.Contacts()) {
+            hit = hit || (contact.userA == 4 || contact.userB == 4);
+        }
+    }
+    EXPECT_TRUE(hit);
+
+    // Built awake, the same stack reports its resting touches once, in its first step.
+    PhysicsWorld awake;
+    Create(awake, StaticAt({0, -1, 0}, 1), Box({30, 1, 30}));
+    Create(awake, DynamicAt({0, 1, 0}, 10.0f, 2), Box(kTileHalf));
+    awake.Step(kStep);
+    EXPECT_FALSE(awake.Contacts().empty());
+}
+
 }  // namespace
