@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,8 @@
 #include "game/Scripts/TableName.h"
 #include "tests/game/GameTestSupport.h"
 
-// Every heap allocation of the process is counted where it reaches the C library: operator new
-// ends in malloc, and Bullet's blocks come from malloc through its pool.
+// Every heap allocation of the process is counted: the C library's allocation functions and
+// operator new; Bullet's blocks come from malloc through its pool.
 namespace {
 std::atomic<long> gAllocations{0};
 void Count() {
@@ -70,9 +72,40 @@ void free(void* p) {
 }
 }
 
+// The C++ runtime's own operator new may reach the C library's malloc without passing through
+// the one above, so it is counted here and takes its memory straight from the C library.
+void* operator new(std::size_t size) {
+    Count();
+    if (void* p = __libc_malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    __libc_free(p);
+}
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The machine is shared: frame costs are read from this thread's CPU clock, so that time spent
+// waiting for a core does not count.
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
 
 struct Match {
     Match() : eng(game::testing::MakeEngine(TB_ASSET_DIR, false)) {
@@ -136,9 +169,9 @@ void BM_PlayFrame(benchmark::State& state) {
         m.ObjectsChanged();
         const long before = gAllocations.load(std::memory_order_relaxed);
         const uint64_t bulletBefore = engine::physics::BulletAllocations().requests;
-        const auto t0 = Clock::now();
+        const double t0 = ThreadCpuMicros();
         m.Frame();
-        const auto t1 = Clock::now();
+        const double t1 = ThreadCpuMicros();
         const long made = gAllocations.load(std::memory_order_relaxed) - before;
         allocations += made;
         const bool changed = m.ObjectsChanged();
@@ -148,7 +181,7 @@ void BM_PlayFrame(benchmark::State& state) {
             steadyBulletRequests += engine::physics::BulletAllocations().requests - bulletBefore;
         }
         lastFrameChanged = changed;
-        frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        frameUs.push_back(t1 - t0);
         ++frames;
         if (m.Over()) {
             state.SkipWithError("the level ended during the measurement");
@@ -184,9 +217,9 @@ void BM_LevelStart(benchmark::State& state) {
         bool built = false;
         for (int frame = 0; frame < 600 && afterBuildUs.size() < 120; ++frame) {
             m.ObjectsChanged();
-            const auto t0 = Clock::now();
+            const double t0 = ThreadCpuMicros();
             m.Frame();
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            const double us = ThreadCpuMicros() - t0;
             const bool changed = m.ObjectsChanged();
             if (!built) {
                 // The board arrives in one frame, and its bodies are built in the next.
@@ -210,13 +243,13 @@ BENCHMARK(BM_LevelStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_BotLevelSpeed(benchmark::State& state) {
     for (auto _ : state) {
         Match m;
-        const auto t0 = Clock::now();
+        const double t0 = ThreadCpuMicros();
         const double start = m.eng->GetTime().time;
         while (game::PlayScript::GameOverType != 2 && game::PlayScript::GameOverType != 10 &&
                m.eng->GetTime().time - start < 1800.0) {
             m.Frame();
         }
-        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double wall = (ThreadCpuMicros() - t0) * 1e-6;  // seconds of this core
         const double game = m.eng->GetTime().time - start;
         state.counters["game_s"] = game;
         state.counters["times_real_time"] = wall > 0 ? game / wall : 0.0;

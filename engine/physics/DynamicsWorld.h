@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -33,6 +34,19 @@ class PinnableRigidBody final : public btRigidBody {
     bool pinned_ = false;
     btScalar mass_ = 0;
     btVector3 localInertia_{0, 0, 0};
+};
+
+/// Bullet's solver with its working arrays sized up front, so that more contacts than ever
+/// before (a board waking wider) do not grow them during play.
+class ReservingSolver final : public btSequentialImpulseConstraintSolver {
+  public:
+    void Reserve(int bodies, int contactPoints) {
+        m_tmpSolverBodyPool.reserve(bodies + 1);
+        m_tmpSolverContactConstraintPool.reserve(contactPoints);
+        m_tmpSolverContactFrictionConstraintPool.reserve(contactPoints * 2);
+        m_orderTmpConstraintPool.reserve(contactPoints);
+        m_orderFrictionConstraintPool.reserve(contactPoints * 2);
+    }
 };
 
 /// Bullet's world with per-body sleep in place of its island sleep.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -11,6 +13,13 @@ namespace engine::physics::detail {
 /// collected. The buffers are kept between steps so that a steady state allocates nothing.
 class TouchSet {
   public:
+    /// Room for this many touching pairs, so that a board waking bit by bit never grows the
+    /// buffers in the middle of play.
+    void Reserve(size_t pairs) {
+        for (std::vector<uint64_t>* buffer : {&touching_, &next_, &carried_, &added_}) {
+            buffer->reserve(pairs);
+        }
+    }
     void BeginStep() {
         carried_.clear();
         added_.clear();

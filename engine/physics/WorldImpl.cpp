@@ -172,6 +172,7 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     Body& added = *body;
     slots_[index].body = std::move(body);
     ++bodyCount_;
+    ReserveForBodies();
     AddToWorld(added);
     if (def.startAsleep && def.canSleep && added.kind == BodyKind::Dynamic) {
         added.rigid->forceActivationState(ISLAND_SLEEPING);
@@ -181,6 +182,25 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
         Wake(added);
     }
     return added.Id();
+}
+
+void WorldImpl::ReserveForBodies() {
+    // A tile of a stacked board touches up to eight others and the floor; the step's buffers
+    // get that room when bodies are made, not when a board wakes during play.
+    if (slots_.size() <= reservedBodies_) {
+        return;
+    }
+    constexpr size_t kTouchesPerBody = 8;
+    constexpr size_t kFewestBodies = 64;
+    reservedBodies_ = std::max(kFewestBodies, slots_.size() * 2);
+    const size_t pairs = reservedBodies_ * kTouchesPerBody;
+    solidTouches_.Reserve(pairs);
+    triggerTouches_.Reserve(reservedBodies_);
+    touching_.reserve(pairs);
+    learning_.reserve(reservedBodies_);
+    contacts_.reserve(reservedBodies_);
+    triggerEvents_.reserve(reservedBodies_);
+    solver_.Reserve(static_cast<int>(reservedBodies_), static_cast<int>(pairs));
 }
 
 void WorldImpl::BuildTriggers(Body& body) {

@@ -176,6 +176,7 @@ class WorldImpl {
   private:
     uint32_t AllocateSlot();
     void BuildTriggers(Body& body);
+    void ReserveForBodies();
     void SyncAwakeTriggers();
     void RecordTouch(const btPersistentManifold& manifold);
     void MarkFrozenBodies();
@@ -201,12 +202,13 @@ class WorldImpl {
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
+    ReservingSolver solver_;
     DynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     size_t bodyCount_ = 0;
+    size_t reservedBodies_ = 0;
 
     TouchSet solidTouches_;
     TouchSet triggerTouches_;
