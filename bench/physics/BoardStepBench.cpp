@@ -1,14 +1,28 @@
-// One physics step of a large four-layer board with eight balls in flight, played the way the
-// game plays it: a tile a ball touches is removed 0.4 s later, and balls keep a constant speed
-// along the floor. The tuned world (gaps between tiles, the engine's settings) runs beside a naive
-// one (tiles touching, Bullet's own settings) on the same layout.
+// One physics step of a board with eight balls in flight, played the way the game plays it: a
+// tile a ball touches is removed 0.4 s later, and balls keep a constant speed along the floor.
+// The engine's world runs beside stock Bullet (its own world, default settings) on the same
+// layouts: the game's fullest level, a larger made-up board with the game's gaps, and that board
+// with touching tiles.
 
 #include <benchmark/benchmark.h>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <glm/geometric.hpp>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -23,210 +37,428 @@ constexpr int kRemovalDelaySteps = 48;
 constexpr int kBallCount = 8;
 constexpr float kBallSpeed = 30.0f;
 constexpr float kBallRadius = 0.75f;
+constexpr float kBallHeight = 0.8f;
 constexpr glm::vec3 kTileHalf{1.5f, 1.0f, 2.0f};
-constexpr float kFirstColumnX = 74.0f;  // after the layout's root offset of 25
-constexpr float kFirstRowZ = 30.0f;
-constexpr uint64_t kBallUserBase = 1u << 20;
+constexpr float kTileMass = 10.0f;
 
-struct BoardLayout {
-    float pitchX;
-    float pitchZ;
-    WorldSettings settings;
+struct Box {
+    glm::vec3 centre;
+    glm::vec3 half;
 };
 
-/// A pyramid of four layers over a 17 x 16 grid with corridors: 308 tiles.
-bool HasTile(int layer, int column, int row) {
-    static constexpr int kInset[4][2] = {{0, 0}, {2, 2}, {4, 4}, {5, 5}};
-    const int insetColumn = kInset[layer][0];
-    const int insetRow = kInset[layer][1];
-    const bool inside = column >= insetColumn && column <= 16 - insetColumn && row >= insetRow &&
-                        row <= 15 - insetRow;
-    return inside && column % 4 != 3 && row % 4 != 3;
-}
+using Layout = std::vector<Box>;
 
-ShapeDef BoxShape(glm::vec3 half) {
-    ShapeDef shape;
-    shape.kind = ShapeKind::Box;
-    shape.halfExtents = half;
-    return shape;
-}
-
-BodyDef Static(glm::vec3 centre) {
-    BodyDef def;
-    def.kind = BodyKind::Static;
-    def.mass = 0.0f;
-    def.position = centre;
-    return def;
-}
-
-class BoardScene {
-  public:
-    BoardScene(const BoardLayout& layout, int ballCount)
-        : world_(glm::vec3(0, -9.81f, 0), layout.settings) {
-        BuildField();
-        BuildBoard(layout);
-        // The board settles and falls asleep before play starts.
-        for (int i = 0; i < 120 * 6 && world_.AwakeCount() > 0; ++i) {
-            world_.Step(kStep);
-        }
-        awakeAtStart_ = world_.AwakeCount();
-        LaunchBalls(ballCount);
-        pending_.reserve(tiles_.size());
-    }
-
-    void Step() {
-        world_.Step(kStep);
-        ++stepIndex_;
-        for (const ContactEvent& contact : world_.Contacts()) {
-            OnContact(contact.userA, contact.userB);
-            OnContact(contact.userB, contact.userA);
-        }
-        RemoveDueTiles();
-        KeepBallSpeed();
-    }
-
-    size_t AwakeCount() const { return world_.AwakeCount(); }
-    size_t TileCount() const { return tiles_.size(); }
-    size_t RemovedCount() const { return removed_; }
-    size_t AwakeAtStart() const { return awakeAtStart_; }
-
-  private:
-    struct Pending {
-        int dueStep;
-        uint64_t tile;
-    };
-
-    void BuildField() {
-        const ShapeDef floor[] = {BoxShape({40, 1, 55})};
-        world_.CreateBody(Static({100, -1, 55}), floor);
-        const ShapeDef sideWall[] = {BoxShape({1, 5, 55})};
-        world_.CreateBody(Static({71, 5, 55}), sideWall);
-        world_.CreateBody(Static({129, 5, 55}), sideWall);
-        const ShapeDef endWall[] = {BoxShape({30, 5, 1})};
-        world_.CreateBody(Static({100, 5, 103}), endWall);
-        // Stands in for the paddle, so that every ball stays in play.
-        world_.CreateBody(Static({100, 5, 15}), endWall);
-    }
-
-    void BuildBoard(const BoardLayout& layout) {
-        const ShapeDef tile[] = {BoxShape(kTileHalf)};
-        for (int layer = 0; layer < 4; ++layer) {
-            for (int row = 0; row < 16; ++row) {
-                for (int column = 0; column < 17; ++column) {
-                    if (!HasTile(layer, column, row)) {
-                        continue;
-                    }
-                    BodyDef def;
-                    def.mass = 10.0f;
-                    def.position = {kFirstColumnX + layout.pitchX * static_cast<float>(column),
-                                    1.0f + 2.0f * static_cast<float>(layer),
-                                    kFirstRowZ + layout.pitchZ * static_cast<float>(row)};
-                    def.user = tiles_.size() + 1;
-                    tiles_.push_back(world_.CreateBody(def, tile));
+/// A pyramid of four layers over a 17 x 16 grid with corridors: larger than any level.
+Layout MadeUpBoard(float pitchX, float pitchZ) {
+    static constexpr int kInset[4] = {0, 2, 4, 5};
+    Layout layout;
+    for (int layer = 0; layer < 4; ++layer) {
+        for (int row = 0; row < 16; ++row) {
+            for (int column = 0; column < 17; ++column) {
+                const int inset = kInset[layer];
+                const bool inside =
+                    column >= inset && column <= 16 - inset && row >= inset && row <= 15 - inset;
+                if (inside && column % 4 != 3 && row % 4 != 3) {
+                    layout.push_back({{74.0f + pitchX * static_cast<float>(column),
+                                       1.0f + 2.0f * static_cast<float>(layer),
+                                       30.0f + pitchZ * static_cast<float>(row)},
+                                      kTileHalf});
                 }
             }
         }
     }
+    return layout;
+}
 
-    void LaunchBalls(int ballCount) {
+/// A level file's records: the position in hundredths (fields 3 to 5, world units) and the
+/// scale in hundredths of the standard tile (fields 9 to 11).
+Layout LevelBoard(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string cleaned;
+    for (const char c : text.str()) {
+        if (c != '"' && c != '+' && c != '\'' && c != '\n' && c != '\r' && c != '\t') {
+            cleaned += c;
+        }
+    }
+    Layout layout;
+    std::stringstream records(cleaned);
+    std::string record;
+    while (std::getline(records, record, '*')) {
+        std::vector<std::string> fields;
+        std::stringstream parts(record);
+        std::string field;
+        while (std::getline(parts, field, ',')) {
+            fields.push_back(field);
+        }
+        if (fields.size() < 12 || fields[0].empty()) {
+            continue;
+        }
+        const auto number = [&](size_t i) { return std::stof(fields[i]) / 100.0f; };
+        layout.push_back({{number(3), number(4), number(5)},
+                          kTileHalf * glm::vec3(number(9), number(10), number(11))});
+    }
+    return layout;
+}
+
+// The field: floor, walls and, in place of the paddle, a wall that keeps every ball in play.
+const Box kField[] = {{{100, -1, 50.5f}, {30, 1, 53.5f}},
+                      {{71, 4, 50.5f}, {1, 4, 53.5f}},
+                      {{129, 4, 50.5f}, {1, 4, 53.5f}},
+                      {{100, 4, 103}, {30, 4, 1}},
+                      {{100, 4, 15}, {30, 4, 1}}};
+
+glm::vec3 BallStart(int i) {
+    return {76.0f + 6.5f * static_cast<float>(i), kBallHeight,
+            19.0f + static_cast<float>(i % 3) * 3.0f};
+}
+glm::vec3 LaunchVelocity(int i) {
+    const float sideways = (i % 2 == 0) ? 0.6f : -0.6f;
+    return glm::vec3(sideways, 0, 0.8f) * kBallSpeed;
+}
+
+/// What the game does around the physics: removals 0.4 s after a ball's first touch, and balls
+/// held at full speed along the floor. `World` supplies the physics calls.
+template <class World>
+class Play {
+  public:
+    Play(World& world, size_t tiles) : world_(world), scheduled_(tiles, false) {
+        pending_.reserve(tiles);
+    }
+    void Touch(size_t tile) {
+        if (!scheduled_[tile]) {
+            scheduled_[tile] = true;
+            pending_.push_back({step_ + kRemovalDelaySteps, tile});
+        }
+    }
+    void AfterStep() {
+        ++step_;
+        size_t done = 0;
+        while (done < pending_.size() && pending_[done].dueStep <= step_) {
+            world_.RemoveTile(pending_[done].tile);
+            ++removed_;
+            ++done;
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(done));
+        for (int i = 0; i < world_.BallCount(); ++i) {
+            const glm::vec3 v = world_.BallVelocity(i);
+            const glm::vec3 flat(v.x, 0.0f, v.z);
+            const float speed = glm::length(flat);
+            if (speed > 1e-5f) {
+                world_.SetBallVelocity(i, flat * (kBallSpeed / speed));
+            }
+        }
+    }
+    size_t Removed() const { return removed_; }
+
+  private:
+    struct Pending {
+        int dueStep;
+        size_t tile;
+    };
+    World& world_;
+    std::vector<bool> scheduled_;
+    std::vector<Pending> pending_;
+    int step_ = 0;
+    size_t removed_ = 0;
+};
+
+constexpr uint64_t kBallUserBase = 1u << 20;
+
+/// The engine's world with its own settings.
+class EngineBoard {
+  public:
+    EngineBoard(const Layout& layout, int balls, bool startAsleep) : play_(*this, layout.size()) {
+        for (const Box& box : kField) {
+            BodyDef def;
+            def.kind = BodyKind::Static;
+            def.mass = 0.0f;
+            def.position = box.centre;
+            Add(def, box.half);
+        }
+        for (size_t i = 0; i < layout.size(); ++i) {
+            BodyDef def;
+            def.mass = kTileMass;
+            def.position = layout[i].centre;
+            def.user = i + 1;
+            def.startAsleep = startAsleep;
+            tiles_.push_back(Add(def, layout[i].half));
+        }
+        // A board built awake settles and falls asleep before play starts.
+        for (int i = 0; i < 120 * 6 && world_.AwakeCount() > 0; ++i) {
+            world_.Step(kStep);
+        }
         ShapeDef sphere;
         sphere.kind = ShapeKind::Sphere;
         sphere.radius = kBallRadius;
-        for (int i = 0; i < ballCount; ++i) {
+        for (int i = 0; i < balls; ++i) {
             BodyDef def;
-            def.mass = 1.0f;
-            def.position = {76.0f + 6.5f * static_cast<float>(i), 1.0f,
-                            19.0f + static_cast<float>(i % 3) * 3.0f};
+            def.position = BallStart(i);
             def.useGravity = false;
             def.friction = 0.0f;
             def.restitution = 1.0f;
             def.angularDamping = 0.0f;
             def.canSleep = false;
+            def.freezePositionY = true;
             def.user = kBallUserBase + static_cast<uint64_t>(i);
-            const BodyId ball = world_.CreateBody(def, {&sphere, 1});
-            const float sideways = (i % 2 == 0) ? 0.6f : -0.6f;
-            world_.SetLinearVelocity(ball, glm::vec3(sideways, 0, 0.8f) * kBallSpeed);
-            balls_.push_back(ball);
+            balls_.push_back(world_.CreateBody(def, {&sphere, 1}));
+            world_.SetLinearVelocity(balls_.back(), LaunchVelocity(i));
         }
     }
-
-    static bool IsBall(uint64_t user) { return user >= kBallUserBase; }
-    static bool IsTile(uint64_t user) { return user != 0 && user < kBallUserBase; }
-
-    void OnContact(uint64_t self, uint64_t other) {
-        if (!IsTile(self) || !IsBall(other)) {
-            return;
+    void Step() {
+        world_.Step(kStep);
+        for (const ContactEvent& contact : world_.Contacts()) {
+            Consider(contact.userA, contact.userB);
+            Consider(contact.userB, contact.userA);
         }
-        const BodyId tile = tiles_[self - 1];
-        const bool scheduled = std::any_of(pending_.begin(), pending_.end(),
-                                           [self](const Pending& p) { return p.tile == self; });
-        if (world_.IsValid(tile) && !scheduled) {
-            pending_.push_back({stepIndex_ + kRemovalDelaySteps, self});
-        }
+        play_.AfterStep();
     }
+    size_t Removed() const { return play_.Removed(); }
+    size_t Awake() const { return world_.AwakeCount(); }
 
-    void RemoveDueTiles() {
-        while (!pending_.empty() && pending_.front().dueStep <= stepIndex_) {
-            world_.DestroyBody(tiles_[pending_.front().tile - 1]);
-            ++removed_;
-            pending_.erase(pending_.begin());
-        }
+    int BallCount() const { return static_cast<int>(balls_.size()); }
+    glm::vec3 BallVelocity(int i) const { return world_.LinearVelocity(balls_[size_t(i)]); }
+    void SetBallVelocity(int i, glm::vec3 v) { world_.SetLinearVelocity(balls_[size_t(i)], v); }
+    void RemoveTile(size_t tile) { world_.DestroyBody(tiles_[tile]); }
+
+  private:
+    BodyId Add(const BodyDef& def, glm::vec3 half) {
+        ShapeDef shape;
+        shape.kind = ShapeKind::Box;
+        shape.halfExtents = half;
+        return world_.CreateBody(def, {&shape, 1});
     }
-
-    // What the ball behaviour does every frame: full speed along the floor, no vertical motion.
-    void KeepBallSpeed() {
-        for (const BodyId ball : balls_) {
-            const glm::vec3 v = world_.LinearVelocity(ball);
-            const glm::vec3 flat(v.x, 0.0f, v.z);
-            const float speed = glm::length(flat);
-            if (speed > 1e-5f) {
-                world_.SetLinearVelocity(ball, flat * (kBallSpeed / speed));
-            }
+    void Consider(uint64_t self, uint64_t other) {
+        if (self != 0 && self < kBallUserBase && other >= kBallUserBase) {
+            play_.Touch(self - 1);
         }
     }
 
     PhysicsWorld world_;
     std::vector<BodyId> tiles_;
     std::vector<BodyId> balls_;
-    std::vector<Pending> pending_;
-    int stepIndex_ = 0;
-    size_t removed_ = 0;
-    size_t awakeAtStart_ = 0;
+    Play<EngineBoard> play_;
 };
 
-void RunBoard(benchmark::State& state, const BoardLayout& layout, int ballCount) {
-    BoardScene scene(layout, ballCount);
-    double awake = 0.0;
-    for (auto _ : state) {
-        scene.Step();
-        awake += static_cast<double>(scene.AwakeCount());
+/// Stock Bullet: its discrete dynamics world with the default configuration and settings. Only
+/// what belongs to the bodies is set as the game sets it (masses, no gravity or friction for
+/// balls that stay at their height). Bullet combines restitution through a global that the
+/// engine's world sets to the larger of the two; with Bullet's own product a ball would stop
+/// dead on every tile.
+class StockBoard {
+  public:
+    StockBoard(const Layout& layout, int balls)
+        : dispatcher_(&configuration_),
+          world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
+          play_(*this, layout.size()) {
+        PhysicsWorld installsTheCombination;
+        for (const Box& box : kField) {
+            Add(box, 0.0f, 0.0f, 0.5f, nullptr);
+        }
+        for (size_t i = 0; i < layout.size(); ++i) {
+            tiles_.push_back(Add(layout[i], kTileMass, 0.0f, 0.5f, &tileTags_));
+        }
+        for (int i = 0; i < 120 * 6; ++i) {
+            world_.stepSimulation(kStep, 0, kStep);
+        }
+        for (int i = 0; i < balls; ++i) {
+            btRigidBody* ball =
+                Add({BallStart(i), glm::vec3(kBallRadius)}, 1.0f, 1.0f, 0.0f, nullptr, true);
+            ball->setActivationState(DISABLE_DEACTIVATION);
+            ball->setGravity(btVector3(0, 0, 0));
+            ball->setFlags(ball->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            ball->setLinearFactor(btVector3(1, 0, 1));
+            ball->setAngularFactor(0.0f);
+            const glm::vec3 v = LaunchVelocity(i);
+            ball->setLinearVelocity(btVector3(v.x, v.y, v.z));
+            balls_.push_back(ball);
+        }
     }
-    state.counters["tiles"] = static_cast<double>(scene.TileCount());
-    state.counters["awake_at_start"] = static_cast<double>(scene.AwakeAtStart());
-    state.counters["removed"] = static_cast<double>(scene.RemovedCount());
-    state.counters["awake_avg"] = awake / static_cast<double>(state.iterations());
+    ~StockBoard() {
+        for (int i = world_.getNumCollisionObjects() - 1; i >= 0; --i) {
+            btCollisionObject* object = world_.getCollisionObjectArray()[i];
+            world_.removeCollisionObject(object);
+        }
+    }
+    void Step() {
+        world_.stepSimulation(kStep, 0, kStep);
+        // A user of stock Bullet finds touches by walking the manifolds.
+        for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
+            const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
+            if (m.getNumContacts() == 0) {
+                continue;
+            }
+            Consider(m.getBody0(), m.getBody1());
+            Consider(m.getBody1(), m.getBody0());
+        }
+        play_.AfterStep();
+    }
+    size_t Removed() const { return play_.Removed(); }
+    size_t Awake() const {
+        size_t awake = 0;
+        for (const auto& body : bodies_) {
+            awake += body->isActive() && !body->isStaticObject() ? 1 : 0;
+        }
+        return awake;
+    }
+
+    int BallCount() const { return static_cast<int>(balls_.size()); }
+    glm::vec3 BallVelocity(int i) const {
+        const btVector3& v = balls_[size_t(i)]->getLinearVelocity();
+        return {v.x(), v.y(), v.z()};
+    }
+    void SetBallVelocity(int i, glm::vec3 v) {
+        balls_[size_t(i)]->setLinearVelocity(btVector3(v.x, v.y, v.z));
+    }
+    void RemoveTile(size_t tile) {
+        btRigidBody* body = tiles_[tile];
+        // Bullet leaves waking what rested on a removed body to its user.
+        btVector3 low, high;
+        body->getAabb(low, high);
+        for (btRigidBody* other : tiles_) {
+            btVector3 otherLow, otherHigh;
+            if (other != nullptr && other != body) {
+                other->getAabb(otherLow, otherHigh);
+                if (TestAabbAgainstAabb2(low, high, otherLow, otherHigh)) {
+                    other->activate();
+                }
+            }
+        }
+        world_.removeRigidBody(body);
+        tiles_[tile] = nullptr;
+    }
+
+  private:
+    btRigidBody* Add(const Box& box, float mass, float restitution, float friction,
+                     std::vector<size_t>* tags, bool sphere = false) {
+        std::unique_ptr<btCollisionShape> shape;
+        if (sphere) {
+            shape = std::make_unique<btSphereShape>(box.half.x);
+        } else {
+            shape = std::make_unique<btBoxShape>(btVector3(box.half.x, box.half.y, box.half.z));
+        }
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(box.centre.x, box.centre.y, box.centre.z));
+        info.m_restitution = restitution;
+        info.m_friction = friction;
+        auto body = std::make_unique<btRigidBody>(info);
+        if (tags != nullptr) {
+            tags->push_back(tags->size());
+            body->setUserIndex(static_cast<int>(tags->size()));  // tile number + 1
+        } else {
+            body->setUserIndex(sphere ? -1 : 0);
+        }
+        world_.addRigidBody(body.get());
+        shapes_.push_back(std::move(shape));
+        bodies_.push_back(std::move(body));
+        return bodies_.back().get();
+    }
+    void Consider(const btCollisionObject* self, const btCollisionObject* other) {
+        if (self->getUserIndex() > 0 && other->getUserIndex() == -1) {
+            play_.Touch(static_cast<size_t>(self->getUserIndex() - 1));
+        }
+    }
+
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<btRigidBody*> tiles_;
+    std::vector<btRigidBody*> balls_;
+    std::vector<size_t> tileTags_;
+    Play<StockBoard> play_;
+};
+
+template <class Board>
+void Run(benchmark::State& state, Board& board, size_t tiles) {
+    const size_t awakeAtStart = board.Awake();
+    // Counting the awake bodies walks them all, so it is sampled rather than done every step.
+    constexpr int kAwakeSampleEvery = 16;
+    double awake = 0.0;
+    int samples = 0;
+    int step = 0;
+    for (auto _ : state) {
+        board.Step();
+        if (++step % kAwakeSampleEvery == 0) {
+            awake += static_cast<double>(board.Awake());
+            ++samples;
+        }
+    }
+    state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["awake_at_start"] = static_cast<double>(awakeAtStart);
+    state.counters["removed"] = static_cast<double>(board.Removed());
+    state.counters["awake_avg"] = samples > 0 ? awake / samples : 0.0;
 }
 
-const BoardLayout kTuned{3.2f, 4.2f, WorldSettings{}};
-const BoardLayout kNaive{3.0f, 4.0f, WorldSettings::BulletDefaults()};
-
-void BM_BoardStep_Tuned(benchmark::State& state) {
-    RunBoard(state, kTuned, kBallCount);
+const Layout& Fullest() {
+    static const Layout layout =
+        LevelBoard(std::string(TB_ASSET_DIR) + "/LevelTab/LevelH/58_mh_Y123.txt");
+    return layout;
 }
-void BM_BoardStep_Naive(benchmark::State& state) {
-    RunBoard(state, kNaive, kBallCount);
+const Layout& MadeUpWithGaps() {
+    static const Layout layout = MadeUpBoard(3.2f, 4.2f);
+    return layout;
 }
-// The floor of the cost: the same boards at rest with no ball in play.
-void BM_RestingBoard_Tuned(benchmark::State& state) {
-    RunBoard(state, kTuned, 0);
-}
-void BM_RestingBoard_Naive(benchmark::State& state) {
-    RunBoard(state, kNaive, 0);
+const Layout& MadeUpTouching() {
+    static const Layout layout = MadeUpBoard(3.0f, 4.0f);
+    return layout;
 }
 
-BENCHMARK(BM_BoardStep_Tuned)->Iterations(kMeasuredSteps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoardStep_Naive)->Iterations(kMeasuredSteps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RestingBoard_Tuned)->Iterations(kMeasuredSteps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RestingBoard_Naive)->Iterations(kMeasuredSteps)->Unit(benchmark::kMicrosecond);
+void RunEngine(benchmark::State& state, const Layout& layout, int balls) {
+    EngineBoard board(layout, balls, true);
+    Run(state, board, layout.size());
+}
+void RunStock(benchmark::State& state, const Layout& layout, int balls) {
+    StockBoard board(layout, balls);
+    Run(state, board, layout.size());
+}
+
+// The game's fullest level, eight balls.
+void BM_FullestLevel_Engine(benchmark::State& s) {
+    RunEngine(s, Fullest(), kBallCount);
+}
+void BM_FullestLevel_Stock(benchmark::State& s) {
+    RunStock(s, Fullest(), kBallCount);
+}
+// The same board at rest, no ball: the floor of the cost.
+void BM_FullestLevelResting_Engine(benchmark::State& s) {
+    RunEngine(s, Fullest(), 0);
+}
+void BM_FullestLevelResting_Stock(benchmark::State& s) {
+    RunStock(s, Fullest(), 0);
+}
+// A larger made-up board with the game's gaps, and with touching tiles.
+void BM_MadeUpBoard_Engine(benchmark::State& s) {
+    RunEngine(s, MadeUpWithGaps(), kBallCount);
+}
+void BM_MadeUpBoard_Stock(benchmark::State& s) {
+    RunStock(s, MadeUpWithGaps(), kBallCount);
+}
+void BM_MadeUpTouching_Stock(benchmark::State& s) {
+    RunStock(s, MadeUpTouching(), kBallCount);
+}
+void BM_MadeUpBoardResting_Engine(benchmark::State& s) {
+    RunEngine(s, MadeUpWithGaps(), 0);
+}
+
+#define TB_STEP_BENCH(name) \
+    BENCHMARK(name)->Iterations(kMeasuredSteps)->Unit(benchmark::kMicrosecond)
+TB_STEP_BENCH(BM_FullestLevel_Engine);
+TB_STEP_BENCH(BM_FullestLevel_Stock);
+TB_STEP_BENCH(BM_FullestLevelResting_Engine);
+TB_STEP_BENCH(BM_FullestLevelResting_Stock);
+TB_STEP_BENCH(BM_MadeUpBoard_Engine);
+TB_STEP_BENCH(BM_MadeUpBoard_Stock);
+TB_STEP_BENCH(BM_MadeUpTouching_Stock);
+TB_STEP_BENCH(BM_MadeUpBoardResting_Engine);
 
 }  // namespace

@@ -62,6 +62,16 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    /// Whether any body that can move is awake: when none is, a step changes nothing.
+    bool AnyAwake() const {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->isActive()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
   protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     /// Islands are not used: sleep is decided per body in solveConstraints.

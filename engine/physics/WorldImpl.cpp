@@ -442,7 +442,8 @@ size_t WorldImpl::AwakeCount() const {
 void WorldImpl::Step(float dt) {
     contacts_.clear();
     triggerEvents_.clear();
-    if (!(dt > 0.0f)) {
+    if (!(dt > 0.0f) || !world_.AnyAwake()) {
+        // Nothing can move, touch anew or stop touching: every touch carries over as it is.
         return;
     }
     // Bullet keeps the sleep delay in a global; every world sets its own before it steps.
