@@ -7,6 +7,7 @@
 
 #include "engine/audio/NullAudio.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/platform/DataFolders.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/InputSource.h"
@@ -34,7 +35,7 @@ std::filesystem::path AssetRoot(const Options& o) {
 }
 
 std::filesystem::path DataDir(const Options& o) {
-    return o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    return engine::DataFolder(o.dataDir);
 }
 
 std::string Fixed(float v, int decimals) {
@@ -61,9 +62,13 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore)
         engine::EngineServices s;
         s.store = std::make_unique<engine::KeyValueStore>(log);
         if (withStore) {
+            // The log first, so that what the store finds on opening (a file moved aside, a
+            // read-only folder) is in the log file as well.
+            const std::filesystem::path dir = DataDir(o);
             std::error_code ec;
-            std::filesystem::create_directories(DataDir(o), ec);
-            s.store->Open(engine::StoreFileIn(DataDir(o)));
+            std::filesystem::create_directories(dir, ec);
+            log.OpenFile(engine::LogFileIn(dir));
+            s.store->Open(engine::StoreFileIn(dir));
         }
         s.audio = std::make_unique<engine::NullAudio>(log, config.assetRoot);
         s.input = std::make_unique<engine::NoInput>();
@@ -71,9 +76,6 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore)
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);
-    if (withStore) {
-        eng->GetLog().OpenFile(DataDir(o) / "tilebreak.log");
-    }
     game::RegisterGameBehaviours(eng->Registry());
     return eng;
 }

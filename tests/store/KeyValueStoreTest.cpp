@@ -72,7 +72,7 @@ class StoreTest : public testing::Test {
         std::string pattern = testing::TempDir() + "tb-store-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        file_ = engine::StoreFileIn(dir_);
+        file_ = dir_ / "progress.db";
         log_.SetConsole(false);
         log_.SetCapture(true);
     }
@@ -220,18 +220,28 @@ TEST_F(StoreTest, ValuesBeyondIntRangeAreClampedOnRead) {
     EXPECT_EQ(store.All(), expected);
 }
 
-// Without a database the game still runs: reads give 0, writes are dropped with an error.
-TEST_F(StoreTest, WithNoDatabaseReadsZeroAndDropsWrites) {
+// Without a database the game still runs: writes are kept in memory, reads see them, the
+// problem is reported once, and the next write after the folder can be made saves them all.
+TEST_F(StoreTest, WithNoDatabaseWritesStayInMemoryUntilTheFolderCanBeMade) {
     WriteBytes(dir_ / "blocker", "a file where a folder should be");
     engine::KeyValueStore store(log_);
     EXPECT_FALSE(store.Open(dir_ / "blocker" / "progress.db"));
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(ErrorLines(log_).size(), 1u);
-    store.SetInt("Level", 4);
-    EXPECT_EQ(store.GetInt("Level"), 0);
-    EXPECT_FALSE(store.HasKey("Level"));
-    EXPECT_TRUE(store.All().empty());
-    EXPECT_EQ(log_.CountContaining("Level"), 1) << "the dropped write is reported";
+    EXPECT_FALSE(store.SaveProblem().empty());
+    EXPECT_FALSE(store.SetInt("Level", 4));
+    EXPECT_EQ(store.GetInt("Level"), 4) << "the game goes on with what it wrote";
+    EXPECT_EQ(store.PendingCount(), 1u);
+    EXPECT_EQ(ErrorLines(log_).size(), 1u) << "the same problem is not logged again";
+
+    fs::remove(dir_ / "blocker");
+    EXPECT_TRUE(store.SetInt("Stars", 2));
+    EXPECT_TRUE(store.SaveProblem().empty());
+    EXPECT_EQ(store.PendingCount(), 0u);
+    engine::KeyValueStore reopened(log_);
+    ASSERT_TRUE(reopened.Open(dir_ / "blocker" / "progress.db"));
+    EXPECT_EQ(reopened.GetInt("Level"), 4);
+    EXPECT_EQ(reopened.GetInt("Stars"), 2);
 }
 
 TEST_F(StoreTest, ReopeningSwitchesToTheNewFile) {
@@ -388,9 +398,7 @@ TEST_P(DamagedFileTest, IsMovedAsideWithOneErrorAndTheStoreStartsFresh) {
     ASSERT_FALSE(aside.empty());
     EXPECT_TRUE(IsAsideName(aside[0].filename().string())) << aside[0];
     for (std::size_t i = 1; i < aside.size(); ++i) {
-        EXPECT_TRUE(aside[i] == aside[0].string() + "-shm" ||
-                    aside[i] == aside[0].string() + "-wal")
-            << aside[i];
+        EXPECT_EQ(aside[i], aside[0].string() + "-wal") << "only the log is worth keeping";
     }
     EXPECT_EQ(ReadBytes(aside[0]), badBytes) << "the bad file is kept untouched";
 
@@ -421,22 +429,26 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"ForeignTableOfOurName", WriteForeignTableOfOurName, false}),
     [](const testing::TestParamInfo<DamageCase>& tested) { return tested.param.name; });
 
-TEST_F(StoreTest, JournalFilesOfABadDatabaseGoAsideWithIt) {
+// The log may hold the player's last writes and goes aside with the file; the shared-memory
+// index describes a log that is no longer there and is deleted.
+TEST_F(StoreTest, TheLogOfABadDatabaseGoesAsideWithItAndItsIndexIsDeleted) {
     WriteGarbage(file_);
     WriteBytes(fs::path(file_.string() + "-wal"), "stale wal");
     WriteBytes(fs::path(file_.string() + "-shm"), "stale shm");
 
     engine::KeyValueStore store(log_);
     ASSERT_TRUE(store.Open(file_));
-    store.SetInt("Level", 1);
+    EXPECT_TRUE(store.SetInt("Level", 1));
 
     const std::vector<fs::path> aside = AsideFiles();
-    ASSERT_EQ(aside.size(), 3u);  // the database, its -shm and its -wal, sorted by name
-    EXPECT_EQ(aside[1].string(), aside[0].string() + "-shm");
-    EXPECT_EQ(aside[2].string(), aside[0].string() + "-wal");
-    EXPECT_EQ(ReadBytes(aside[2]), "stale wal") << "the log is kept as it was";
-    EXPECT_FALSE(fs::exists(fs::path(file_.string() + "-wal")) &&
-                 ReadBytes(fs::path(file_.string() + "-wal")) == "stale wal");
+    ASSERT_EQ(aside.size(), 2u);  // the database and its -wal, sorted by name
+    EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
+    EXPECT_EQ(ReadBytes(aside[1]), "stale wal") << "the log is kept as it was";
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path companion = file_.string() + suffix;
+        EXPECT_FALSE(fs::exists(companion) && ReadBytes(companion).rfind("stale", 0) == 0)
+            << suffix << " of the bad file is still in use";
+    }
     EXPECT_EQ(store.GetInt("Level"), 1);
     EXPECT_EQ(ErrorLines(log_).size(), 1u);
 }
@@ -465,72 +477,6 @@ TEST_F(StoreTest, ValidDatabaseWithoutOurTableIsKept) {
     EXPECT_TRUE(AsideFiles().empty());
     EXPECT_TRUE(ErrorLines(log_).empty());
     EXPECT_EQ(store.GetInt("Level"), 9);
-}
-
-// ---- where the data lives ----------------------------------------------------------------
-
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        Apply(value);
-    }
-    ~ScopedEnv() { Apply(saved_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
-struct DataDirCase {
-    const char* name;
-    std::optional<std::string> tilebreakDataDir;
-    std::optional<std::string> xdgDataHome;
-    std::optional<std::string> home;
-    std::string expected;
-};
-
-void PrintTo(const DataDirCase& rules, std::ostream* out) {
-    *out << rules.name;
-}
-
-class DataDirTest : public testing::TestWithParam<DataDirCase> {};
-
-TEST_P(DataDirTest, FollowsTheEnvironment) {
-    const DataDirCase& c = GetParam();
-    const ScopedEnv tilebreak("TILEBREAK_DATA_DIR", c.tilebreakDataDir);
-    const ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
-    const ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(engine::DefaultDataDir(), fs::path(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, DataDirTest,
-    testing::Values(DataDirCase{"OverrideWins", "/data/tb", "/xdg", "/home/p", "/data/tb"},
-                    DataDirCase{"OverrideMayBeRelative", "saves", "/xdg", "/home/p", "saves"},
-                    DataDirCase{"EmptyOverrideIsUnset", "", "/xdg", "/home/p", "/xdg/tilebreak"},
-                    DataDirCase{"XdgDataHome", std::nullopt, "/xdg", "/home/p", "/xdg/tilebreak"},
-                    DataDirCase{"RelativeXdgIsIgnored", std::nullopt, "rel/xdg", "/home/p",
-                                "/home/p/.local/share/tilebreak"},
-                    DataDirCase{"EmptyXdgIsUnset", std::nullopt, "", "/home/p",
-                                "/home/p/.local/share/tilebreak"},
-                    DataDirCase{"Home", std::nullopt, std::nullopt, "/home/p",
-                                "/home/p/.local/share/tilebreak"}),
-    [](const testing::TestParamInfo<DataDirCase>& tested) { return tested.param.name; });
-
-TEST(StoreFileInTest, NamesTheDatabaseInsideTheFolder) {
-    EXPECT_EQ(engine::StoreFileIn("/data/tb"), fs::path("/data/tb/progress.db"));
 }
 
 }  // namespace
