@@ -67,8 +67,13 @@ class Object {
     Object* Parent() const;
     size_t ChildCount() const { return children_.size(); }
     Object* Child(size_t i) const;
-    /// The children that are still there, in order.
+    /// The children that are still there, in order, as a list of their own (it allocates:
+    /// for a walk in a frame, use EachChild).
     std::vector<Object*> Children() const;
+    /// Walks the children without allocating: `for (Object* c : o.EachChild())`. Children
+    /// added during the walk are visited too; gone ones are skipped.
+    class ChildWalk;
+    ChildWalk EachChild() const;
     /// Direct child by exact name.
     Object* FindChild(std::string_view name) const;
     /// A descendant by slash path relative to this object ("Canvas/TextLevel").
@@ -188,5 +193,40 @@ class Object {
 
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+class Object::ChildWalk {
+  public:
+    class Iterator {
+      public:
+        Iterator(const Object* parent, size_t index) : parent_(parent), index_(index) { Skip(); }
+        Object* operator*() const { return parent_->Child(index_); }
+        Iterator& operator++() {
+            ++index_;
+            Skip();
+            return *this;
+        }
+        // The end is wherever the list ends now, so the walk sees children added on the way.
+        bool operator!=(const Iterator&) const { return index_ < parent_->ChildCount(); }
+
+      private:
+        void Skip() {
+            while (index_ < parent_->ChildCount() && parent_->Child(index_) == nullptr) {
+                ++index_;
+            }
+        }
+        const Object* parent_;
+        size_t index_;
+    };
+    explicit ChildWalk(const Object* parent) : parent_(parent) {}
+    Iterator begin() const { return Iterator(parent_, 0); }
+    Iterator end() const { return Iterator(parent_, parent_->ChildCount()); }
+
+  private:
+    const Object* parent_;
+};
+
+inline Object::ChildWalk Object::EachChild() const {
+    return ChildWalk(this);
+}
 
 }  // namespace engine

@@ -74,6 +74,7 @@ void World::EndInstantiate() {
     // Creation handlers may instantiate further templates; take the list first.
     std::vector<Behaviour*> pending;
     pending.swap(pendingCreate_);
+    LockScope lock(*this);
     for (Behaviour* b : pending) {
         if (!b->removed_) {
             b->OnCreate();
@@ -176,6 +177,7 @@ bool Runnable(const Behaviour* b) {
 
 void World::RunStarts() {
     // Starts may create objects whose behaviours join the queue; they start in this pass too.
+    LockScope lock(*this);
     size_t kept = 0;
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
@@ -194,6 +196,7 @@ void World::RunStarts() {
 
 #define TB_RUN_LIST(list, call)              \
     do {                                     \
+        LockScope lock(*this);               \
         const size_t n = (list).size();      \
         for (size_t i = 0; i < n; ++i) {     \
             Behaviour* b = (list)[i];        \
@@ -218,6 +221,7 @@ void World::RunInterface() {
 #undef TB_RUN_LIST
 
 void World::NotifyApplicationPause(bool paused) {
+    LockScope lock(*this);
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         if (!behaviours_[i]->removed_) {
@@ -227,6 +231,7 @@ void World::NotifyApplicationPause(bool paused) {
 }
 
 void World::NotifyApplicationQuit() {
+    LockScope lock(*this);
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         if (!behaviours_[i]->removed_) {
@@ -237,7 +242,7 @@ void World::NotifyApplicationQuit() {
 
 void World::FlushRemovals(double now) {
     now_ = now;
-    if (removals_.empty()) {
+    if (removals_.empty() || Locked()) {
         return;
     }
     scratch_.clear();
@@ -279,19 +284,21 @@ void World::Destroy(Object& root) {
     subtree.swap(subtreeScratch_);
     subtree.clear();
     root.CollectSubtree(subtree);
-    for (Object* o : subtree) {
-        for (auto& c : o->components_) {
-            if (Behaviour* b = c->AsBehaviour()) {
-                if (!b->removed_) {
+    {
+        // By index: a removal handler may add components to an object that is going.
+        LockScope lock(*this);
+        for (Object* o : subtree) {
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                if (Behaviour* b = o->components_[i]->AsBehaviour(); b != nullptr && !b->removed_) {
                     b->removed_ = true;
                     b->OnRemove();
                 }
             }
         }
-    }
-    for (Object* o : subtree) {
-        for (auto& c : o->components_) {
-            c->OnDetach();
+        for (Object* o : subtree) {
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                o->components_[i]->OnDetach();
+            }
         }
     }
     DetachFromParent(root);
@@ -339,19 +346,27 @@ void World::CompactBehaviourLists() {
     listsDirty_ = false;
 }
 
-void World::ClearScene() {
+bool World::ClearScene() {
+    if (Locked()) {
+        return false;
+    }
     for (Object* root : Roots()) {
         if (!root->survives_) {
             Destroy(*root);
         }
     }
+    return true;
 }
 
-void World::Clear() {
+bool World::Clear() {
+    if (Locked()) {
+        return false;
+    }
     for (Object* root : Roots()) {
         Destroy(*root);
     }
     removals_.clear();
+    return true;
 }
 
 }  // namespace engine

@@ -41,6 +41,9 @@ class World {
     /// "Root/Child/Grandchild"; a leading '/' is allowed.
     Object* FindPath(std::string_view path) const;
     std::vector<Object*> Roots() const;
+    /// The roots by index, for walks that must not allocate; Root is null for a gone one.
+    size_t RootCount() const { return roots_.size(); }
+    Object* Root(size_t i) const { return i < roots_.size() ? Get(roots_[i]) : nullptr; }
     size_t ObjectCount() const { return liveCount_; }
     /// Objects made since the world began; with ObjectCount it tells whether a stretch of
     /// frames made or removed anything.
@@ -55,12 +58,30 @@ class World {
     /// Tells every behaviour there is, started or not, enabled or not.
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationQuit();
-    /// Removes every object whose removal is due at game time `now`, with its subtree.
+    /// Removes every object whose removal is due at game time `now`, with its subtree. While
+    /// the world is locked the removals wait for the next flush.
     void FlushRemovals(double now);
-    /// Removes every object that does not survive scene changes, at once.
-    void ClearScene();
-    /// Removes everything, survivors too.
-    void Clear();
+    /// Removes every object that does not survive scene changes, at once. Refused (false)
+    /// while the world is locked.
+    bool ClearScene();
+    /// Removes everything, survivors too. Refused (false) while the world is locked.
+    bool Clear();
+
+    /// True while behaviour code runs from one of the world's loops (handlers, contact
+    /// dispatch, creation and removal handlers): objects are not destroyed and the handler
+    /// lists do not change shape then, so nothing a loop holds can dangle.
+    bool Locked() const { return locked_ > 0; }
+    /// Locks the world for as long as it lives; the engine holds one around contact dispatch.
+    class LockScope {
+      public:
+        explicit LockScope(World& world) : world_(world) { ++world_.locked_; }
+        ~LockScope() { --world_.locked_; }
+        LockScope(const LockScope&) = delete;
+        LockScope& operator=(const LockScope&) = delete;
+
+      private:
+        World& world_;
+    };
 
     /// While a template is being built the creation handlers wait, so that they see the whole
     /// object tree with its fields set.
@@ -118,6 +139,7 @@ class World {
     bool listsDirty_ = false;
     uint64_t transformClock_ = 0;
     int instantiating_ = 0;
+    int locked_ = 0;
     std::vector<Behaviour*> pendingCreate_;
     std::vector<ObjectId> physicsChanged_;
 };

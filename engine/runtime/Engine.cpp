@@ -56,22 +56,40 @@ bool Engine::LoadSceneNow(std::string_view name) {
         log_.Error("missing scene " + std::string(name));
         return false;
     }
+    if (world_.Locked()) {
+        // Called from behaviour code: the objects whose handlers are running must outlive
+        // the call, so the scene changes where every load does, at the end of the frame.
+        log_.Info("scene " + std::string(name) + " loads at the end of the frame");
+        pendingScene_ = std::string(name);
+        return true;
+    }
     world_.ClearScene();
     physics_->Sync();
     activeScene_ = std::string(name);
     return builder_.LoadScene(name);
 }
 
-Camera* Engine::MainCamera() const {
-    std::vector<Object*> stack = world_.Roots();
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (auto* cam = o->GetComponent<Camera>(); cam != nullptr && cam->isMain) {
+namespace {
+// Depth first without a list of its own: the camera is looked up every frame.
+Camera* FindMainCamera(Object& o) {
+    if (auto* cam = o.GetComponent<Camera>(); cam != nullptr && cam->isMain) {
+        return cam;
+    }
+    for (Object* child : o.EachChild()) {
+        if (Camera* cam = FindMainCamera(*child)) {
             return cam;
         }
-        for (Object* c : o->Children()) {
-            stack.push_back(c);
+    }
+    return nullptr;
+}
+}  // namespace
+
+Camera* Engine::MainCamera() const {
+    for (size_t i = 0; i < world_.RootCount(); ++i) {
+        if (Object* root = world_.Root(i)) {
+            if (Camera* cam = FindMainCamera(*root)) {
+                return cam;
+            }
         }
     }
     return nullptr;
@@ -184,7 +202,10 @@ void Engine::FixedStep() {
     world_.RunFixedSteps();
     physics_->Sync();
     physics_->Step(time_.fixedDeltaTime);
-    physics_->DispatchEvents();
+    {
+        World::LockScope lock(world_);
+        physics_->DispatchEvents();
+    }
     RunSystems(FramePhase::FixedStep);
 }
 

@@ -134,7 +134,7 @@ void PhysicsBridge::Build(Object& owner) {
         if (rb == nullptr) {
             break;
         }
-        for (Object* c : o->Children()) {
+        for (Object* c : o->EachChild()) {
             if (c->GetComponent<RigidBody>() == nullptr) {
                 stack.push_back(c);
             }
