@@ -10,7 +10,7 @@
 namespace engine {
 
 struct PlayedSound {
-    std::string clip;
+    std::string_view clip;  ///< lives as long as the output that recorded it
     float volume;
 };
 

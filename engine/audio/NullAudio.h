@@ -18,9 +18,12 @@ namespace engine {
 class NullAudio final : public AudioOutput {
   public:
     /// Records every play without checking files and logs nothing.
-    NullAudio() = default;
+    NullAudio() { played_.reserve(kMaxRecorded); }
     /// An empty `assetRoot` checks no files.
     explicit NullAudio(Log& log, std::filesystem::path assetRoot = {});
+    // The record names clips by views of the names it keeps.
+    NullAudio(const NullAudio&) = delete;
+    NullAudio& operator=(const NullAudio&) = delete;
 
     void PlayOneShot(std::string_view clip, float volume) override;
     bool IsReal() const override { return false; }
@@ -32,7 +35,9 @@ class NullAudio final : public AudioOutput {
     const std::vector<std::string>& MissingClips() const { return missing_.Clips(); }
 
   private:
-    bool ClipExists(std::string_view clip);
+    /// The kept name of a clip that exists, or null.
+    const std::string* KnownClip(std::string_view clip);
+    void FindClips();
 
     Log* log_ = nullptr;  // not owned; null when nothing is checked
     std::filesystem::path assetRoot_;
