@@ -62,6 +62,7 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     SpreadWakes();
     SleepRestingBodies();
     GatherSolverInput();
+    GuardBounces(solverInfo.m_timeStep);
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), solverManifolds_.size());
     if (solverBodies_.size() > 0 || solverManifolds_.size() > 0) {
         btTypedConstraint** constraints = m_constraints.size() > 0 ? &m_constraints[0] : nullptr;
@@ -72,6 +73,7 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
                                        solverManifolds_.size(), constraints, m_constraints.size(),
                                        solverInfo, m_debugDrawer, m_dispatcher1);
     }
+    HoldBounceSpeeds();
     for (int i = 0; i < pinned_.size(); ++i) {
         pinned_[i]->Unpin();
     }
@@ -134,8 +136,80 @@ void DynamicsWorld::GatherSolverInput() {
         }
         PinSleepingSide(a);
         PinSleepingSide(b);
+        CloseTouchingGaps(*manifold);
         solverManifolds_.push_back(manifold);
     }
+}
+
+void DynamicsWorld::CloseTouchingGaps(btPersistentManifold& manifold) {
+    // The solver takes a touching point that is still apart as room to close during the step and
+    // takes that room off the bounce: a ball that met a wall just short of it came back slower.
+    // A touching point is a contact; the next narrowphase measures it again.
+    const btScalar reach = manifold.getContactProcessingThreshold();
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        btManifoldPoint& point = manifold.getContactPoint(i);
+        if (point.m_distance1 > 0 && point.m_distance1 <= reach) {
+            point.m_distance1 = 0;
+        }
+    }
+}
+
+namespace {
+
+/// Neither moving nor able to move during this solve: static, pinned, or kinematic at rest.
+bool Still(const btCollisionObject& object) {
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    if (object.isStaticObject() || body == nullptr) {
+        return true;
+    }
+    return object.isKinematicObject() && body->getLinearVelocity().isZero() &&
+           body->getAngularVelocity().isZero();
+}
+
+}  // namespace
+
+void DynamicsWorld::GuardBounces(btScalar timeStep) {
+    // The solver meets each contact in turn, and a ball that strikes two surfaces at once (a
+    // tile's corner beside a wall) can leave faster than it came. Off still things a bounce
+    // never adds speed, so a body that only still things touched keeps at most its speed.
+    guards_.resize(0);
+    for (int i = 0; i < solverBodies_.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(solverBodies_[i]);
+        if (body == nullptr) {
+            continue;
+        }
+        const btVector3 expected =
+            (body->getLinearVelocity() + body->getTotalForce() * body->getInvMass() * timeStep) *
+            body->getLinearFactor();
+        body->setUserIndex2(guards_.size());
+        guards_.push_back({body, expected.length2(), false});
+    }
+    for (int i = 0; i < solverManifolds_.size(); ++i) {
+        const btPersistentManifold& manifold = *solverManifolds_[i];
+        MarkPushed(manifold.getBody0(), manifold.getBody1());
+        MarkPushed(manifold.getBody1(), manifold.getBody0());
+    }
+}
+
+void DynamicsWorld::MarkPushed(const btCollisionObject* self, const btCollisionObject* other) {
+    const int guard = self->getUserIndex2();
+    if (guard >= 0 && guard < guards_.size() && guards_[guard].body == self && !Still(*other)) {
+        guards_[guard].pushed = true;
+    }
+}
+
+void DynamicsWorld::HoldBounceSpeeds() {
+    constexpr btScalar kTolerance = 1.0e-4f;
+    for (int i = 0; i < guards_.size(); ++i) {
+        BounceGuard& guard = guards_[i];
+        guard.body->setUserIndex2(-1);
+        const btVector3 velocity = guard.body->getLinearVelocity();
+        const btScalar speed2 = velocity.length2();
+        if (!guard.pushed && speed2 > guard.speed2 * (1 + kTolerance) && speed2 > 0) {
+            guard.body->setLinearVelocity(velocity * btSqrt(guard.speed2 / speed2));
+        }
+    }
+    guards_.resize(0);
 }
 
 void DynamicsWorld::PinSleepingSide(const btCollisionObject* object) {

@@ -84,6 +84,18 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     void SleepRestingBodies();
     void GatherSolverInput();
     void PinSleepingSide(const btCollisionObject* object);
+    static void CloseTouchingGaps(btPersistentManifold& manifold);
+    void GuardBounces(btScalar timeStep);
+    void MarkPushed(const btCollisionObject* self, const btCollisionObject* other);
+    void HoldBounceSpeeds();
+
+    /// A body in this step's solve and the speed it may leave with if only still things touch it.
+    struct BounceGuard {
+        btRigidBody* body;
+        btScalar speed2;
+        bool pushed;
+    };
+    btAlignedObjectArray<BounceGuard> guards_;
 
     btAlignedObjectArray<btCollisionObject*> solverBodies_;
     btAlignedObjectArray<btPersistentManifold*> solverManifolds_;

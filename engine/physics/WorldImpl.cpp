@@ -77,6 +77,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 
 WorldImpl::WorldImpl(glm::vec3 gravity, const WorldSettings& settings) : settings_(settings) {
     gCalculateCombinedRestitutionCallback = &MaxRestitution;
+    boxSphere_.m_swapped = true;
+    dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                            &sphereBox_);
+    dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                            &boxSphere_);
     world_.setGravity(ToBt(gravity));
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
     world_.setForceUpdateAllAabbs(settings_.updateSleepingBounds);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -170,6 +173,45 @@ TEST(PhysicsContacts, WakingARestingPairReportsNothingNew) {
     EXPECT_LT(world.Position(box).y, 1.0f);
     world.SetLayersCollide(0, 2, true);  // ...and meets it again: a new touch
     EXPECT_GE(quietFor(10), 1);
+}
+
+// A ball bouncing off still things leaves at the speed it came: whether the step it meets a
+// surface begins just short of it, and whether it strikes two at once (a tile's corner beside
+// its neighbour's, across the gap between them).
+TEST(PhysicsContacts, BouncesOffStillThingsKeepTheSpeed) {
+    constexpr float kSpeed = 30.0f;
+    int bounced = 0;
+    for (int angle = -60; angle <= 60; angle += 12) {
+        for (float offset = 0.0f; offset < 3.2f; offset += 0.45f) {
+            PhysicsWorld world(glm::vec3(0.0f));
+            for (int i = -3; i <= 3; ++i) {
+                Create(world, StaticAt({3.2f * static_cast<float>(i), 0, 10}),
+                       Box({1.5f, 1.0f, 2.0f}));
+            }
+            const BodyId ball = Create(world, BallAt({offset, 0, 0}), Sphere(0.75f));
+            const float radians = glm::radians(static_cast<float>(angle));
+            world.SetLinearVelocity(ball,
+                                    glm::vec3(std::sin(radians), 0, std::cos(radians)) * kSpeed);
+            bool hit = false;
+            for (int step = 0; step < 90; ++step) {
+                world.Step(kStep);
+                hit = hit || !world.Contacts().empty();
+                EXPECT_NEAR(glm::length(world.LinearVelocity(ball)), kSpeed, 0.01f)
+                    << "angle " << angle << " offset " << offset << " step " << step;
+            }
+            bounced += hit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bounced, 40);
+
+    // The step in which the ball meets the wall begins 0.003 short of it.
+    PhysicsWorld world(glm::vec3(0.0f));
+    Create(world, StaticAt({11, 0, 0}), Box({1, 5, 5}));
+    const BodyId ball = Create(world, BallAt({10.0f - 0.75f - 0.003f, 0, 0}), Sphere(0.75f));
+    world.SetLinearVelocity(ball, {kSpeed, 0, 0});
+    world.Step(kStep);
+    ASSERT_EQ(world.Contacts().size(), 1u);
+    EXPECT_NEAR(world.LinearVelocity(ball).x, -kSpeed, 0.01f);
 }
 
 TEST(PhysicsContacts, DynamicPairExchangesMomentum) {
