@@ -103,7 +103,7 @@ TEST_F(LockedWorldTest, ASceneLoadFromAFrameHandlerWaitsForTheEndOfTheFrame) {
     // Many bystanders after it, so that a compacted list would be read past its end.
     for (int i = 0; i < 8; ++i) {
         engine->Registry().AddBehaviour<Bystander>(*world.Create("Bystander")).label =
-            "b" + std::to_string(i);
+            std::string("b").append(std::to_string(i));
     }
     HeadlessRunner runner(*engine);
     runner.Step();
@@ -114,7 +114,7 @@ TEST_F(LockedWorldTest, ASceneLoadFromAFrameHandlerWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(journal[0], "switcher.frame");
     EXPECT_EQ(journal[1], "switcher.after-load") << "the call returns with the world intact";
     for (int i = 0; i < 8; ++i) {
-        const std::string b = "b" + std::to_string(i);
+        const std::string b = std::string("b").append(std::to_string(i));
         EXPECT_NE(std::find(journal.begin(), journal.end(), b + ".late"), journal.end())
             << b << " runs its whole frame";
         EXPECT_NE(std::find(journal.begin(), journal.end(), b + ".remove"), journal.end());
@@ -148,7 +148,7 @@ TEST_F(LockedWorldTest, RemovingChildrenWhileWalkingThemRemovesEachOnceAtTheEnd)
     Object* parent = world.Create("Parent");
     for (int i = 0; i < 5; ++i) {
         engine->Registry().AddBehaviour<Bystander>(*world.Create("Child", parent)).label =
-            "c" + std::to_string(i);
+            std::string("c").append(std::to_string(i));
     }
     int seen = 0;
     for (Object* child : parent->EachChild()) {
