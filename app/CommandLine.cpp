@@ -37,7 +37,11 @@ std::string UsageText() {
            "  --demo                 build the first level headless and show it settle\n"
            "  --autoplay --levels A-B  let the bot play level numbers A to B\n"
            "  --progress             what the store holds for the player\n"
-           "  --screenshot FILE      save the first drawn frame as PNG\n";
+           "  --screenshot FILE      run --frames frames of --level in a window and save the last\n"
+           "                         as PNG (with --autoplay the bot plays)\n"
+           "  --level N              the level number to play (default 1)\n"
+           "  --frames K             frames before the screenshot (default 60)\n"
+           "  --stats                print fps, cpu_ms, draw_calls and bodies_awake on exit\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -86,6 +90,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(o.screenshot))
                 return fail("--screenshot needs a file");
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--level") {
+            if (!value(v) || !ParseInt(v, o.level) || o.level < 1 || o.level > 240)
+                return fail("--level needs a level number within 1-240");
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseInt(v, o.frames) || o.frames < 1 || o.frames > 10000000)
+                return fail("--frames needs a positive number of frames");
         } else if (a == "--seed") {
             int s = 0;
             if (!value(v) || !ParseInt(v, s) || s < 0)

@@ -21,6 +21,9 @@ struct Options {
     std::string dataDir;
     std::string assetDir;
     std::string screenshot;
+    int frames = 60;
+    int level = 1;
+    bool stats = false;
     int width = 540;
     int height = 1170;
     unsigned long long seed = 1;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/audio/NullAudio.h"
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/render/Renderer.h"
@@ -50,14 +51,14 @@ std::string Fixed(float v, int decimals) {
 
 }  // namespace
 
-std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore) {
+std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
+                                               const WindowServices* window) {
     game::ResetSharedState();
     engine::EngineConfig config;
     config.assetRoot = AssetRoot(o);
     config.screenWidth = o.width;
     config.screenHeight = o.height;
     config.seed = o.seed;
-    // No window yet: every run is headless and gets the window-less services.
     auto services = [&](engine::Log& log) {
         engine::EngineServices s;
         s.store = std::make_unique<engine::KeyValueStore>(log);
@@ -70,9 +71,19 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore)
             log.OpenFile(engine::LogFileIn(dir));
             s.store->Open(engine::StoreFileIn(dir));
         }
-        s.audio = std::make_unique<engine::NullAudio>(log, config.assetRoot);
-        s.input = std::make_unique<engine::NoInput>();
-        s.renderer = std::make_unique<engine::NullRenderer>();
+        // The device output only for a player in a window; every other run records.
+        if (window != nullptr && window->realAudio) {
+            s.audio = engine::SdlMixerAudio::Create(log, config.assetRoot);
+        }
+        if (s.audio == nullptr) {
+            s.audio = std::make_unique<engine::NullAudio>(log, config.assetRoot);
+        }
+        if (window != nullptr) {
+            s.input = window->makeInput();
+            s.renderer = window->makeRenderer(log);
+        }
+        if (s.input == nullptr) s.input = std::make_unique<engine::NoInput>();
+        if (s.renderer == nullptr) s.renderer = std::make_unique<engine::NullRenderer>();
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);

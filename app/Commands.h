@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -7,8 +8,17 @@
 
 namespace app {
 
-/// An engine with the game's behaviours registered and the shared state at its start values.
-std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool withStore);
+/// What a windowed run hands the engine instead of the headless services.
+struct WindowServices {
+    std::function<std::unique_ptr<engine::InputSource>()> makeInput;
+    std::function<std::unique_ptr<engine::Renderer>(engine::Log&)> makeRenderer;
+    bool realAudio = false;  ///< the audio device (a player's run), else the recording output
+};
+
+/// An engine with the game's behaviours registered and the shared state at its start values;
+/// headless unless `window` says otherwise.
+std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool withStore,
+                                               const WindowServices* window = nullptr);
 
 int ListLevels();
 int DumpLayout(const Options& options);

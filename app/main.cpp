@@ -5,6 +5,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/GameWindow.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -31,9 +32,15 @@ int main(int argc, char** argv) {
             return app::ValidateLevels(o);
         if (o.progress)
             return app::PrintProgress(o);
+        if (!o.screenshot.empty())
+            return app::RunScreenshot(o);
         if (o.autoplay)
             return app::RunAutoplay(o);
-        std::puts("Tilebreak: no window yet, running headless.");
+        if (o.demo || o.headless)
+            return app::RunDemo(o);
+        if (const int rc = app::RunWindowed(o); rc >= 0)
+            return rc;
+        std::puts("Tilebreak: no display found, running headless.");
         return app::RunDemo(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tilebreak: %s\n", e.what());

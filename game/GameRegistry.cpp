@@ -1,12 +1,15 @@
 #include "game/GameRegistry.h"
 
+#include "engine/render/Light.h"
 #include "engine/ui/UiComponents.h"
 #include "game/Cameras/ProtectCameraFromWallClip.h"
 #include "game/Hole/ChangeBallLayer.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/BrickScript.h"
+#include "game/Scripts/CameraProc.h"
 #include "game/Scripts/ChkY01Script.h"
 #include "game/Scripts/LevelChallengeScript.h"
+#include "game/Scripts/LineController.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PaddleScript.h"
@@ -90,9 +93,33 @@ static void RegisterPaddleAndBallBehaviours(engine::BehaviourRegistry& registry)
     registry.Add<ChkY01Script>("ChkY01Script");
 }
 
+// The camera's requests and wall-clip guard, and lines drawn through moving points.
+static void RegisterCameraAndLineBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Add<CameraProc>("CameraProc")
+        .Field("target", &CameraProc::target)
+        .Message("CamRotX", &CameraProc::CamRotXMessage)
+        .Message("CamRotY", &CameraProc::CamRotYMessage)
+        .Message("CamZoom", &CameraProc::CamZoomMessage)
+        .Message("CamZoom1", &CameraProc::CamZoom1Message)
+        .Message("CamMoveX", &CameraProc::CamMoveXMessage)
+        .Message("CamMoveY", &CameraProc::CamMoveYMessage);
+    registry.Add<ProtectCameraFromWallClip>("ProtectCameraFromWallClip")
+        .Field("clipMoveTime", &ProtectCameraFromWallClip::clipMoveTime)
+        .Field("returnTime", &ProtectCameraFromWallClip::returnTime)
+        .Field("sphereCastRadius", &ProtectCameraFromWallClip::sphereCastRadius)
+        .Field("dontClipTag", &ProtectCameraFromWallClip::dontClipTag)
+        .Field("closestDistance", &ProtectCameraFromWallClip::closestDistance);
+    registry.Add<LineController>("LineController");
+    registry.Add<LineDraw>("LineDraw")
+        .Field("Points", &LineDraw::Points)
+        .Field("MyLine", &LineDraw::MyLine);
+}
+
 void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
     // The game's scenes are built of interface widgets as much as of behaviours.
     engine::RegisterUiComponents(registry);
+    engine::RegisterRenderComponents(registry);
+    RegisterCameraAndLineBehaviours(registry);
     registry.Add<MakeCube>("MakeCube")
         .Field("FileLevelTabDef", &MakeCube::FileLevelTabDef)
         .Message("Start0", &MakeCube::Start0)

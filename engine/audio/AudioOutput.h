@@ -26,6 +26,10 @@ class AudioOutput {
     virtual void PlayOneShot(std::string_view clip, float volume) = 0;
     /// True when sound reaches a real device.
     virtual bool IsReal() const = 0;
+    /// While the application is in the background every sounding clip holds where it is, and
+    /// carries on from there on Resume.
+    virtual void Pause() {}
+    virtual void Resume() {}
 };
 
 /// The file a clip's resource path names: "<assetRoot>/<clip>.wav".

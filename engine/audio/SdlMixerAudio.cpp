@@ -100,4 +100,12 @@ Mix_Chunk* SdlMixerAudio::Clip(std::string_view clip) {
     return clips_.emplace(std::string(clip), std::move(chunk)).first->second.get();
 }
 
+void SdlMixerAudio::Pause() {
+    Mix_Pause(-1);
+}
+
+void SdlMixerAudio::Resume() {
+    Mix_Resume(-1);
+}
+
 }  // namespace engine

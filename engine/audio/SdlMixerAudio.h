@@ -36,6 +36,8 @@ class SdlMixerAudio final : public AudioOutput {
 
     void PlayOneShot(std::string_view clip, float volume) override;
     bool IsReal() const override { return true; }
+    void Pause() override;
+    void Resume() override;
 
     /// How many one-shots are sounding right now.
     int PlayingVoices() const;

@@ -119,10 +119,16 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         world_->roots_.push_back(id_);
     }
     if (keepWorld) {
-        const Vec3 parentScale = parent != nullptr ? parent->LossyScale() : Vec3(1.0f);
-        localScale_ =
-            worldScale / glm::max(glm::abs(parentScale), Vec3(1e-12f)) * glm::sign(parentScale);
         SetRotation(worldRot);
+        // The scale along the child's own axes as the parent's matrix sees them: under a
+        // rotated, unevenly scaled parent a per-axis division would stretch the child along
+        // the wrong axis.
+        const Mat4 parentWorld = parent != nullptr ? parent->WorldMatrix() : Mat4(1.0f);
+        const glm::mat3 inParent = glm::mat3(parentWorld) * glm::mat3_cast(localRotation_);
+        for (int axis = 0; axis < 3; ++axis) {
+            const float stretch = glm::length(inParent[axis]);
+            localScale_[axis] = worldScale[axis] / std::max(stretch, 1e-12f);
+        }
         SetPosition(worldPos);
     }
     Touch();

@@ -1,5 +1,7 @@
 #include "engine/core/Registry.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -152,6 +154,23 @@ void ReadField(const Json& j, ObjectRef& out, LoadContext& ctx) {
             ctx.place = std::move(saved);
         }
     });
+}
+
+void ReadField(const Json& j, std::vector<ObjectRef>& out, LoadContext& ctx) {
+    if (!j.is_array()) {
+        ctx.Complain("expected a list");
+        return;
+    }
+    if (j.size() > kMaxDataListLength) {
+        ctx.Complain("list cut at " + std::to_string(kMaxDataListLength) + " entries");
+    }
+    // Sized first and never resized afterwards: each reference is filled in place once the
+    // tree exists, so it must not live in a temporary or move with a growing list.
+    out.assign(std::min(j.size(), kMaxDataListLength), ObjectRef());
+    for (size_t i = 0; i < out.size(); ++i) {
+        PlaceScope at(ctx, "", i);
+        ReadField(j[i], out[i], ctx);
+    }
 }
 
 BehaviourRegistry::BehaviourRegistry() {

@@ -68,6 +68,8 @@ void ReadField(const Json& j, Quat& out, LoadContext&);  ///< Euler degrees [x, 
 void ReadField(const Json& j, ObjectRef& out, LoadContext&);
 /// Longer lists than this are cut there, with a complaint.
 inline constexpr size_t kMaxDataListLength = 100000;
+/// A list of references: each element resolves once the tree exists, in place.
+void ReadField(const Json& j, std::vector<ObjectRef>& out, LoadContext& ctx);
 template <class T>
 void ReadField(const Json& j, std::vector<T>& out, LoadContext& ctx) {
     if (!j.is_array()) {

@@ -1,0 +1,515 @@
+#include "engine/render/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <stb_image.h>
+
+namespace engine {
+
+namespace {
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLint Loc(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void SetMat4(GLuint p, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(Loc(p, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+void SetVec3(GLuint p, const char* name, const Vec3& v) {
+    glUniform3f(Loc(p, name), v.x, v.y, v.z);
+}
+
+void InstanceAttributes() {
+    const GLsizei stride = sizeof(MeshInstance);
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(static_cast<GLuint>(3 + i));
+        glVertexAttribPointer(static_cast<GLuint>(3 + i), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
+        glVertexAttribDivisor(static_cast<GLuint>(3 + i), 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+    glVertexAttribDivisor(7, 1);
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshInstance, params)));
+    glVertexAttribDivisor(8, 1);
+}
+
+// Grows a stream buffer to hold `bytes` (doubling) and fills it; the old contents are
+// orphaned so the driver never waits on the previous frame.
+void Stream(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+unsigned GlRenderer::CompileProgram(std::string_view vertex, std::string_view fragment,
+                                    shaders::Dialect dialect, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, shaders::Versioned(vertex, dialect), error);
+    if (vs == 0) {
+        error = "vertex shader: " + error;
+        return 0;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, shaders::Versioned(fragment, dialect), error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        error = "fragment shader: " + error;
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Log& log, const std::filesystem::path& tileAtlas,
+                                               shaders::Dialect dialect) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer(log));
+    if (!r->Init(tileAtlas, dialect)) {
+        return nullptr;
+    }
+    return r;
+}
+
+bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect dialect) {
+    struct Program {
+        unsigned* out;
+        std::string_view vs, fs;
+        const char* name;
+    };
+    const Program programs[] = {
+        {&meshProgram_, shaders::kMeshVertex, shaders::kMeshFragment, "mesh"},
+        {&shadowProgram_, shaders::kShadowVertex, shaders::kShadowFragment, "shadow"},
+        {&backgroundProgram_, shaders::kBackgroundVertex, shaders::kBackgroundFragment, "background"},
+        {&particleProgram_, shaders::kParticleVertex, shaders::kParticleFragment, "particle"},
+        {&lineProgram_, shaders::kLineVertex, shaders::kLineFragment, "line"},
+        {&interfaceProgram_, shaders::kInterfaceVertex, shaders::kInterfaceFragment, "interface"}};
+    for (const Program& p : programs) {
+        std::string error;
+        *p.out = CompileProgram(p.vs, p.fs, dialect, error);
+        if (*p.out == 0) {
+            log_.Error(std::string("renderer: the ") + p.name + " program does not build: " + error);
+            return false;
+        }
+    }
+
+    for (size_t k = 0; k < meshes_.size(); ++k) {
+        const MeshData data = MakeMesh(static_cast<MeshKind>(k));
+        GLuint vbo = 0, ebo = 0;
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        for (Mesh* mesh : {&meshes_[k], &transparentMeshes_[k]}) {
+            mesh->vbo = vbo;
+            mesh->ebo = ebo;
+            mesh->indexCount = static_cast<int>(data.indices.size());
+            glGenVertexArrays(1, &mesh->vao);
+            glBindVertexArray(mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+            if (mesh == &meshes_[k]) {
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                             data.indices.data(), GL_STATIC_DRAW);
+            }
+            glGenBuffers(1, &mesh->instances);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh->instances);
+            mesh->capacity = 64 * sizeof(MeshInstance);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->capacity), nullptr, GL_STREAM_DRAW);
+            InstanceAttributes();
+        }
+    }
+
+    glGenVertexArrays(1, &emptyVao_);
+
+    // Particles: one quad, many instances.
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &particleQuad_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &particleInstances_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+    particleCapacity_ = 256 * sizeof(ParticleInstance);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &lineVao_);
+    glBindVertexArray(lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    lineCapacity_ = 64 * sizeof(LineVertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiEbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    uiVertexCapacity_ = 1024 * sizeof(Vertex2D);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertexCapacity_), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
+    uiIndexCapacity_ = 2048 * sizeof(uint32_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndexCapacity_), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
+    glBindVertexArray(0);
+
+    const uint32_t white = 0xffffffffu;
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The tile atlas; without it tiles still draw, as plain ivory faces.
+    glGenTextures(1, &tileTexture_);
+    glBindTexture(GL_TEXTURE_2D, tileTexture_);
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(tileAtlas.string().c_str(), &w, &h, &channels, 4);
+    if (pixels != nullptr) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        stbi_image_free(pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        tileArt_ = true;
+    } else {
+        log_.Error("renderer: no tile atlas at " + tileAtlas.string() + "; tiles show plain faces");
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        log_.Error("renderer: the shadow map frame buffer is incomplete");
+        return false;
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+GlRenderer::~GlRenderer() {
+    for (unsigned p : {meshProgram_, shadowProgram_, backgroundProgram_, particleProgram_,
+                       lineProgram_, interfaceProgram_}) {
+        if (p != 0) glDeleteProgram(p);
+    }
+    for (size_t k = 0; k < meshes_.size(); ++k) {
+        glDeleteBuffers(1, &meshes_[k].vbo);
+        glDeleteBuffers(1, &meshes_[k].ebo);
+        for (Mesh* m : {&meshes_[k], &transparentMeshes_[k]}) {
+            glDeleteBuffers(1, &m->instances);
+            glDeleteVertexArrays(1, &m->vao);
+        }
+    }
+    const unsigned buffers[] = {particleQuad_, particleInstances_, lineVbo_, uiVbo_, uiEbo_};
+    glDeleteBuffers(5, buffers);
+    const unsigned arrays[] = {emptyVao_, particleVao_, lineVao_, uiVao_};
+    glDeleteVertexArrays(4, arrays);
+    for (auto& [image, tex] : images_) glDeleteTextures(1, &tex.id);
+    const unsigned textures[] = {tileTexture_, whiteTexture_, shadowTexture_};
+    glDeleteTextures(3, textures);
+    if (shadowFbo_ != 0) glDeleteFramebuffers(1, &shadowFbo_);
+}
+
+void GlRenderer::Upload(Mesh& mesh, const std::vector<MeshInstance>& instances) {
+    Stream(GL_ARRAY_BUFFER, mesh.instances, mesh.capacity, instances.data(),
+           instances.size() * sizeof(MeshInstance));
+}
+
+void GlRenderer::Draw(const FrameData& frame, RenderStats& stats) {
+    stats = {};
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    if (frame.hasCamera) {
+        for (size_t k = 0; k < meshes_.size(); ++k) {
+            if (!frame.opaque[k].empty()) Upload(meshes_[k], frame.opaque[k]);
+            if (!frame.transparent[k].empty()) Upload(transparentMeshes_[k], frame.transparent[k]);
+        }
+        if (frame.shadows) DrawShadows(frame, stats);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.03f, 0.04f, 0.09f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(backgroundProgram_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+
+    if (frame.hasCamera) {
+        DrawMeshes(frame, stats);
+        DrawParticles(frame, stats);
+        DrawLines(frame, stats);
+    }
+    for (const DrawList2D* list : frame.interfaces) {
+        if (list != nullptr) DrawInterface(*list, frame, stats);
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawShadows(const FrameData& frame, RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadowProgram_);
+    SetMat4(shadowProgram_, "uLightViewProjection", frame.lightViewProjection);
+    for (size_t k = 0; k < meshes_.size(); ++k) {
+        if (frame.opaque[k].empty()) continue;
+        glBindVertexArray(meshes_[k].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(frame.opaque[k].size()));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::DrawMeshes(const FrameData& frame, RenderStats& stats) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glUseProgram(meshProgram_);
+    SetMat4(meshProgram_, "uViewProjection", frame.viewProjection);
+    SetMat4(meshProgram_, "uLightViewProjection", frame.lightViewProjection);
+    SetVec3(meshProgram_, "uCameraPosition", frame.cameraPosition);
+    SetVec3(meshProgram_, "uLightDirection", frame.lightDirection);
+    SetVec3(meshProgram_, "uLightColor", frame.lightColor);
+    SetVec3(meshProgram_, "uAmbient", frame.ambient);
+    glUniform1f(Loc(meshProgram_, "uShadowsOn"), frame.shadows ? 1.0f : 0.0f);
+    glUniform2f(Loc(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowSize_),
+                1.0f / static_cast<float>(shadowSize_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tileTexture_);
+    glUniform1i(Loc(meshProgram_, "uTiles"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(Loc(meshProgram_, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE0);
+
+    for (size_t k = 0; k < meshes_.size(); ++k) {
+        if (frame.opaque[k].empty()) continue;
+        glBindVertexArray(meshes_[k].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(frame.opaque[k].size()));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(frame.opaque[k].size());
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t k = 0; k < transparentMeshes_.size(); ++k) {
+        if (frame.transparent[k].empty()) continue;
+        glBindVertexArray(transparentMeshes_[k].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, transparentMeshes_[k].indexCount, GL_UNSIGNED_INT,
+                                nullptr, static_cast<GLsizei>(frame.transparent[k].size()));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(frame.transparent[k].size());
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(const FrameData& frame, RenderStats& stats) {
+    if (frame.particles.empty()) return;
+    Stream(GL_ARRAY_BUFFER, particleInstances_, particleCapacity_, frame.particles.data(),
+           frame.particles.size() * sizeof(ParticleInstance));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(particleProgram_);
+    SetMat4(particleProgram_, "uViewProjection", frame.viewProjection);
+    SetVec3(particleProgram_, "uCameraRight", frame.cameraRight);
+    SetVec3(particleProgram_, "uCameraUp", frame.cameraUp);
+    glBindVertexArray(particleVao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(frame.particles.size()));
+    ++stats.drawCalls;
+    stats.particles = static_cast<int>(frame.particles.size());
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawLines(const FrameData& frame, RenderStats& stats) {
+    if (frame.lines.empty()) return;
+    Stream(GL_ARRAY_BUFFER, lineVbo_, lineCapacity_, frame.lines.data(),
+           frame.lines.size() * sizeof(LineVertex));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(lineProgram_);
+    SetMat4(lineProgram_, "uViewProjection", frame.viewProjection);
+    glBindVertexArray(lineVao_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.lines.size()));
+    ++stats.drawCalls;
+}
+
+unsigned GlRenderer::ImageTexture(const CpuImage* image) {
+    if (image == nullptr || image->width <= 0 || image->height <= 0 ||
+        image->rgba.size() < static_cast<size_t>(image->width * image->height * 4)) {
+        return whiteTexture_;
+    }
+    Texture& t = images_[image];
+    if (t.id == 0 || t.version != image->version) {
+        if (t.id == 0) glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image->rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        t.version = image->version;
+    }
+    return t.id;
+}
+
+void GlRenderer::DrawInterface(const DrawList2D& drawList, const FrameData& frame, RenderStats& stats) {
+    const DrawList2D* list = &drawList;
+    if (list->commands.empty() || list->indices.empty()) return;
+    Stream(GL_ARRAY_BUFFER, uiVbo_, uiVertexCapacity_, list->vertices.data(),
+           list->vertices.size() * sizeof(Vertex2D));
+    glBindVertexArray(uiVao_);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, uiEbo_, uiIndexCapacity_, list->indices.data(),
+           list->indices.size() * sizeof(uint32_t));
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(interfaceProgram_);
+    glUniform2f(Loc(interfaceProgram_, "uScreen"), static_cast<float>(frame.width), static_cast<float>(frame.height));
+    glUniform1i(Loc(interfaceProgram_, "uImage"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    // Consecutive commands with the same image and clip go out as one call.
+    size_t i = 0;
+    while (i < list->commands.size()) {
+        const DrawCommand2D& c = list->commands[i];
+        uint32_t count = c.indexCount;
+        size_t j = i + 1;
+        while (j < list->commands.size() && list->commands[j].image == c.image &&
+               list->commands[j].clip == c.clip &&
+               list->commands[j].firstIndex == c.firstIndex + count) {
+            count += list->commands[j].indexCount;
+            ++j;
+        }
+        if (count > 0 && c.firstIndex + count <= list->indices.size()) {
+            glBindTexture(GL_TEXTURE_2D, ImageTexture(c.image));
+            const int x = static_cast<int>(std::max(0.0f, c.clip.x));
+            const int y = static_cast<int>(std::max(0.0f, c.clip.y));
+            const int w = static_cast<int>(std::min(c.clip.z, 65535.0f));
+            const int h = static_cast<int>(std::min(c.clip.w, 65535.0f));
+            glScissor(x, y, w, h);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
+        i = j;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> raw(static_cast<size_t>(width * height * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width * 4);
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

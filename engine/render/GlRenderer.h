@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/FrameData.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int particles = 0;
+};
+
+/// Draws prepared frames with OpenGL 3.3 core (or ES 3.0): a shadow pass from the light, the
+/// background, every mesh kind in one instanced call, particles in one, lines in one, and the
+/// interface draw list on top. Needs a current GL context for its whole life.
+class GlRenderer {
+  public:
+    /// Builds the programs, meshes and textures; nullptr (with the reason logged) when the
+    /// context cannot run them.
+    static std::unique_ptr<GlRenderer> Create(Log& log, const std::filesystem::path& tileAtlas,
+                                              shaders::Dialect dialect = shaders::Dialect::Desktop330);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Draw(const FrameData& frame, RenderStats& stats);
+    /// The frame buffer's pixels, rows top to bottom, RGBA.
+    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+    bool HasTileArt() const { return tileArt_; }
+
+    /// Compiles and links a program; 0 with the compiler's message in `error` on failure.
+    static unsigned CompileProgram(std::string_view vertex, std::string_view fragment,
+                                   shaders::Dialect dialect, std::string& error);
+
+  private:
+    struct Mesh {
+        unsigned vao = 0, vbo = 0, ebo = 0, instances = 0;
+        int indexCount = 0;
+        size_t capacity = 0;
+    };
+    struct Texture {
+        unsigned id = 0;
+        uint32_t version = 0;
+    };
+
+    explicit GlRenderer(Log& log) : log_(log) {}
+    bool Init(const std::filesystem::path& tileAtlas, shaders::Dialect dialect);
+    void DrawShadows(const FrameData& frame, RenderStats& stats);
+    void DrawMeshes(const FrameData& frame, RenderStats& stats);
+    void DrawParticles(const FrameData& frame, RenderStats& stats);
+    void DrawLines(const FrameData& frame, RenderStats& stats);
+    void DrawInterface(const DrawList2D& list, const FrameData& frame, RenderStats& stats);
+    void Upload(Mesh& mesh, const std::vector<MeshInstance>& instances);
+    unsigned ImageTexture(const CpuImage* image);
+
+    Log& log_;
+    unsigned meshProgram_ = 0, shadowProgram_ = 0, backgroundProgram_ = 0, particleProgram_ = 0,
+             lineProgram_ = 0, interfaceProgram_ = 0;
+    std::array<Mesh, static_cast<size_t>(MeshKind::Count)> meshes_{};
+    std::array<Mesh, static_cast<size_t>(MeshKind::Count)> transparentMeshes_{};
+    unsigned emptyVao_ = 0;
+    unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
+    size_t particleCapacity_ = 0;
+    unsigned lineVao_ = 0, lineVbo_ = 0;
+    size_t lineCapacity_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
+    size_t uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
+    unsigned tileTexture_ = 0, whiteTexture_ = 0;
+    bool tileArt_ = false;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 2048;
+    std::unordered_map<const CpuImage*, Texture> images_;
+};
+
+}  // namespace engine
