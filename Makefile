@@ -1,7 +1,7 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build-release build-asan levels-sheet bench fuzz format clean
+.PHONY: play test deps build-release build-asan levels-sheet screenshots bench fuzz format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -19,6 +19,9 @@ play: build-release
 
 test: build-asan
 	@ctest --preset asan -j $(JOBS)
+
+screenshots: build-release
+	@scripts/screenshots.sh build/release/app/tilebreak build/screenshots
 
 levels-sheet: build-release
 	@build/release/tools/levels-sheet/levels-sheet build/levels-sheet.png assets

@@ -98,6 +98,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             if (!value(v) || !ParseInt(v, o.frames) || o.frames < 1 || o.frames > 10000000)
                 return fail("--frames needs a positive number of frames");
+            o.framesGiven = true;
         } else if (a == "--seed") {
             int s = 0;
             if (!value(v) || !ParseInt(v, s) || s < 0)

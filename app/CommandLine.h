@@ -22,6 +22,7 @@ struct Options {
     std::string assetDir;
     std::string screenshot;
     int frames = 60;
+    bool framesGiven = false;
     int level = 1;
     bool stats = false;
     int width = 540;

@@ -78,12 +78,14 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
         if (s.audio == nullptr) {
             s.audio = std::make_unique<engine::NullAudio>(log, config.assetRoot);
         }
-        if (window != nullptr) {
+        if (window != nullptr && window->makeInput)
             s.input = window->makeInput();
+        if (window != nullptr && window->makeRenderer)
             s.renderer = window->makeRenderer(log);
-        }
-        if (s.input == nullptr) s.input = std::make_unique<engine::NoInput>();
-        if (s.renderer == nullptr) s.renderer = std::make_unique<engine::NullRenderer>();
+        if (s.input == nullptr)
+            s.input = std::make_unique<engine::NoInput>();
+        if (s.renderer == nullptr)
+            s.renderer = std::make_unique<engine::NullRenderer>();
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);

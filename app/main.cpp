@@ -5,7 +5,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
-#include "app/GameWindow.h"
+#include "app/WindowedGame.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -9,7 +9,7 @@ PACKAGES=(
   libbullet-dev libsqlite3-dev libglm-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core kdegames-mahjongg-data-kf5 librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb libgl1-mesa-dri xauth
+  xvfb libgl1-mesa-dri xauth libgl-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -123,7 +124,8 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     const Program programs[] = {
         {&meshProgram_, shaders::kMeshVertex, shaders::kMeshFragment, "mesh"},
         {&shadowProgram_, shaders::kShadowVertex, shaders::kShadowFragment, "shadow"},
-        {&backgroundProgram_, shaders::kBackgroundVertex, shaders::kBackgroundFragment, "background"},
+        {&backgroundProgram_, shaders::kBackgroundVertex, shaders::kBackgroundFragment,
+         "background"},
         {&particleProgram_, shaders::kParticleVertex, shaders::kParticleFragment, "particle"},
         {&lineProgram_, shaders::kLineVertex, shaders::kLineFragment, "line"},
         {&interfaceProgram_, shaders::kInterfaceVertex, shaders::kInterfaceFragment, "interface"}};
@@ -131,7 +133,8 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
         std::string error;
         *p.out = CompileProgram(p.vs, p.fs, dialect, error);
         if (*p.out == 0) {
-            log_.Error(std::string("renderer: the ") + p.name + " program does not build: " + error);
+            log_.Error(std::string("renderer: the ") + p.name +
+                       " program does not build: " + error);
             return false;
         }
     }
@@ -142,7 +145,8 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         for (Mesh* mesh : {&meshes_[k], &transparentMeshes_[k]}) {
             mesh->vbo = vbo;
@@ -152,20 +156,25 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
             glBindVertexArray(mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, position)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
             if (mesh == &meshes_[k]) {
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                              data.indices.data(), GL_STATIC_DRAW);
             }
             glGenBuffers(1, &mesh->instances);
             glBindBuffer(GL_ARRAY_BUFFER, mesh->instances);
             mesh->capacity = 64 * sizeof(MeshInstance);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->capacity), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->capacity), nullptr,
+                         GL_STREAM_DRAW);
             InstanceAttributes();
         }
     }
@@ -184,12 +193,14 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     glGenBuffers(1, &particleInstances_);
     glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
     particleCapacity_ = 256 * sizeof(ParticleInstance);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr,
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
     glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &lineVao_);
@@ -201,7 +212,8 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
 
     glGenVertexArrays(1, &uiVao_);
     glBindVertexArray(uiVao_);
@@ -209,16 +221,20 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     glGenBuffers(1, &uiEbo_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     uiVertexCapacity_ = 1024 * sizeof(Vertex2D);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertexCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertexCapacity_), nullptr,
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
     uiIndexCapacity_ = 2048 * sizeof(uint32_t);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndexCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndexCapacity_), nullptr,
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
     glBindVertexArray(0);
 
     const uint32_t white = 0xffffffffu;
@@ -250,8 +266,8 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -276,7 +292,8 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
 GlRenderer::~GlRenderer() {
     for (unsigned p : {meshProgram_, shadowProgram_, backgroundProgram_, particleProgram_,
                        lineProgram_, interfaceProgram_}) {
-        if (p != 0) glDeleteProgram(p);
+        if (p != 0)
+            glDeleteProgram(p);
     }
     for (size_t k = 0; k < meshes_.size(); ++k) {
         glDeleteBuffers(1, &meshes_[k].vbo);
@@ -290,10 +307,12 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(5, buffers);
     const unsigned arrays[] = {emptyVao_, particleVao_, lineVao_, uiVao_};
     glDeleteVertexArrays(4, arrays);
-    for (auto& [image, tex] : images_) glDeleteTextures(1, &tex.id);
+    for (auto& [image, tex] : images_)
+        glDeleteTextures(1, &tex.id);
     const unsigned textures[] = {tileTexture_, whiteTexture_, shadowTexture_};
     glDeleteTextures(3, textures);
-    if (shadowFbo_ != 0) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowFbo_ != 0)
+        glDeleteFramebuffers(1, &shadowFbo_);
 }
 
 void GlRenderer::Upload(Mesh& mesh, const std::vector<MeshInstance>& instances) {
@@ -301,16 +320,32 @@ void GlRenderer::Upload(Mesh& mesh, const std::vector<MeshInstance>& instances) 
            instances.size() * sizeof(MeshInstance));
 }
 
+void GlRenderer::RenderFrame(World& world, const DrawList2D& interface, int width, int height) {
+    const auto start = std::chrono::steady_clock::now();
+    prep_.Build(world, width, height, world.Clock(), frame_);
+    frame_.interfaces = {&interface, overlay_};
+    prepareSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++stats_.frames;
+    stats_.interfaceCommands = static_cast<int>(interface.commands.size());
+    if (drawing_)
+        Draw(frame_, stats_);
+}
+
 void GlRenderer::Draw(const FrameData& frame, RenderStats& stats) {
-    stats = {};
+    stats.drawCalls = 0;
+    stats.triangles = 0;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     if (frame.hasCamera) {
         for (size_t k = 0; k < meshes_.size(); ++k) {
-            if (!frame.opaque[k].empty()) Upload(meshes_[k], frame.opaque[k]);
-            if (!frame.transparent[k].empty()) Upload(transparentMeshes_[k], frame.transparent[k]);
+            if (!frame.opaque[k].empty())
+                Upload(meshes_[k], frame.opaque[k]);
+            if (!frame.transparent[k].empty())
+                Upload(transparentMeshes_[k], frame.transparent[k]);
         }
-        if (frame.shadows) DrawShadows(frame, stats);
+        if (frame.shadows)
+            DrawShadows(frame, stats);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -332,7 +367,8 @@ void GlRenderer::Draw(const FrameData& frame, RenderStats& stats) {
         DrawLines(frame, stats);
     }
     for (const DrawList2D* list : frame.interfaces) {
-        if (list != nullptr) DrawInterface(*list, frame, stats);
+        if (list != nullptr)
+            DrawInterface(*list, frame, stats);
     }
     glBindVertexArray(0);
 }
@@ -349,7 +385,8 @@ void GlRenderer::DrawShadows(const FrameData& frame, RenderStats& stats) {
     glUseProgram(shadowProgram_);
     SetMat4(shadowProgram_, "uLightViewProjection", frame.lightViewProjection);
     for (size_t k = 0; k < meshes_.size(); ++k) {
-        if (frame.opaque[k].empty()) continue;
+        if (frame.opaque[k].empty())
+            continue;
         glBindVertexArray(meshes_[k].vao);
         glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(frame.opaque[k].size()));
@@ -380,29 +417,33 @@ void GlRenderer::DrawMeshes(const FrameData& frame, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
 
     for (size_t k = 0; k < meshes_.size(); ++k) {
-        if (frame.opaque[k].empty()) continue;
+        if (frame.opaque[k].empty())
+            continue;
         glBindVertexArray(meshes_[k].vao);
         glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(frame.opaque[k].size()));
         ++stats.drawCalls;
-        stats.instances += static_cast<int>(frame.opaque[k].size());
+        stats.triangles += meshes_[k].indexCount / 3 * static_cast<int>(frame.opaque[k].size());
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (size_t k = 0; k < transparentMeshes_.size(); ++k) {
-        if (frame.transparent[k].empty()) continue;
+        if (frame.transparent[k].empty())
+            continue;
         glBindVertexArray(transparentMeshes_[k].vao);
         glDrawElementsInstanced(GL_TRIANGLES, transparentMeshes_[k].indexCount, GL_UNSIGNED_INT,
                                 nullptr, static_cast<GLsizei>(frame.transparent[k].size()));
         ++stats.drawCalls;
-        stats.instances += static_cast<int>(frame.transparent[k].size());
+        stats.triangles +=
+            transparentMeshes_[k].indexCount / 3 * static_cast<int>(frame.transparent[k].size());
     }
     glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawParticles(const FrameData& frame, RenderStats& stats) {
-    if (frame.particles.empty()) return;
+    if (frame.particles.empty())
+        return;
     Stream(GL_ARRAY_BUFFER, particleInstances_, particleCapacity_, frame.particles.data(),
            frame.particles.size() * sizeof(ParticleInstance));
     glEnable(GL_BLEND);
@@ -416,12 +457,13 @@ void GlRenderer::DrawParticles(const FrameData& frame, RenderStats& stats) {
     glBindVertexArray(particleVao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(frame.particles.size()));
     ++stats.drawCalls;
-    stats.particles = static_cast<int>(frame.particles.size());
+    stats.triangles += 2 * static_cast<int>(frame.particles.size());
     glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawLines(const FrameData& frame, RenderStats& stats) {
-    if (frame.lines.empty()) return;
+    if (frame.lines.empty())
+        return;
     Stream(GL_ARRAY_BUFFER, lineVbo_, lineCapacity_, frame.lines.data(),
            frame.lines.size() * sizeof(LineVertex));
     glEnable(GL_BLEND);
@@ -441,7 +483,8 @@ unsigned GlRenderer::ImageTexture(const CpuImage* image) {
     }
     Texture& t = images_[image];
     if (t.id == 0 || t.version != image->version) {
-        if (t.id == 0) glGenTextures(1, &t.id);
+        if (t.id == 0)
+            glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
@@ -455,9 +498,11 @@ unsigned GlRenderer::ImageTexture(const CpuImage* image) {
     return t.id;
 }
 
-void GlRenderer::DrawInterface(const DrawList2D& drawList, const FrameData& frame, RenderStats& stats) {
+void GlRenderer::DrawInterface(const DrawList2D& drawList, const FrameData& frame,
+                               RenderStats& stats) {
     const DrawList2D* list = &drawList;
-    if (list->commands.empty() || list->indices.empty()) return;
+    if (list->commands.empty() || list->indices.empty())
+        return;
     Stream(GL_ARRAY_BUFFER, uiVbo_, uiVertexCapacity_, list->vertices.data(),
            list->vertices.size() * sizeof(Vertex2D));
     glBindVertexArray(uiVao_);
@@ -468,7 +513,8 @@ void GlRenderer::DrawInterface(const DrawList2D& drawList, const FrameData& fram
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glUseProgram(interfaceProgram_);
-    glUniform2f(Loc(interfaceProgram_, "uScreen"), static_cast<float>(frame.width), static_cast<float>(frame.height));
+    glUniform2f(Loc(interfaceProgram_, "uScreen"), static_cast<float>(frame.width),
+                static_cast<float>(frame.height));
     glUniform1i(Loc(interfaceProgram_, "uImage"), 0);
     glActiveTexture(GL_TEXTURE0);
     // Consecutive commands with the same image and clip go out as one call.
@@ -490,8 +536,9 @@ void GlRenderer::DrawInterface(const DrawList2D& drawList, const FrameData& fram
             const int w = static_cast<int>(std::min(c.clip.z, 65535.0f));
             const int h = static_cast<int>(std::min(c.clip.w, 65535.0f));
             glScissor(x, y, w, h);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
             ++stats.drawCalls;
         }
         i = j;
@@ -500,14 +547,16 @@ void GlRenderer::DrawInterface(const DrawList2D& drawList, const FrameData& fram
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0)
+        return false;
     std::vector<uint8_t> raw(static_cast<size_t>(width * height * 4));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     rgba.resize(raw.size());
     const size_t row = static_cast<size_t>(width * 4);
     for (int y = 0; y < height; ++y) {
-        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row,
+                    &rgba[static_cast<size_t>(y) * row]);
     }
     return glGetError() == GL_NO_ERROR;
 }

@@ -10,28 +10,38 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/FrameData.h"
+#include "engine/render/FramePrep.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
 
 namespace engine {
 
-struct RenderStats {
-    int drawCalls = 0;
-    int instances = 0;
-    int particles = 0;
-};
-
 /// Draws prepared frames with OpenGL 3.3 core (or ES 3.0): a shadow pass from the light, the
 /// background, every mesh kind in one instanced call, particles in one, lines in one, and the
 /// interface draw list on top. Needs a current GL context for its whole life.
-class GlRenderer {
+class GlRenderer final : public Renderer {
   public:
     /// Builds the programs, meshes and textures; nullptr (with the reason logged) when the
     /// context cannot run them.
-    static std::unique_ptr<GlRenderer> Create(Log& log, const std::filesystem::path& tileAtlas,
-                                              shaders::Dialect dialect = shaders::Dialect::Desktop330);
-    ~GlRenderer();
+    static std::unique_ptr<GlRenderer> Create(
+        Log& log, const std::filesystem::path& tileAtlas,
+        shaders::Dialect dialect = shaders::Dialect::Desktop330);
+    ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Prepares the frame from the world and, unless drawing is off, draws it.
+    void RenderFrame(World& world, const DrawList2D& interface, int width, int height) override;
+    const RenderStats& Stats() const override { return stats_; }
+    /// Drawn over the interface (the developer overlay); null for none.
+    void SetOverlay(const DrawList2D* overlay) { overlay_ = overlay; }
+    /// With drawing off, frames are still prepared (particles age as on screen) but not drawn:
+    /// screenshots of a late frame draw only that one.
+    void SetDrawing(bool on) { drawing_ = on; }
+    /// The last prepared frame: camera and light matrices, instances.
+    const FrameData& LastFrame() const { return frame_; }
+    /// Seconds of CPU time the last frame took to prepare (scene walk and buffers).
+    double PrepareSeconds() const { return prepareSeconds_; }
 
     void Draw(const FrameData& frame, RenderStats& stats);
     /// The frame buffer's pixels, rows top to bottom, RGBA.
@@ -80,6 +90,12 @@ class GlRenderer {
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 2048;
     std::unordered_map<const CpuImage*, Texture> images_;
+    FramePrep prep_;
+    FrameData frame_;
+    RenderStats stats_;
+    const DrawList2D* overlay_ = nullptr;
+    bool drawing_ = true;
+    double prepareSeconds_ = 0.0;
 };
 
 }  // namespace engine

@@ -52,6 +52,18 @@ void PlayScript::SetCameraFieldOfView() {
     }
 }
 
+void PlayScript::FollowScreenShape() {
+    const int w = Eng().ScreenWidth();
+    const int h = Eng().ScreenHeight();
+    if ((w == ShapeWidth && h == ShapeHeight) || h <= 0) {
+        return;
+    }
+    ShapeWidth = w;
+    ShapeHeight = h;
+    RateWH = static_cast<float>(w) / static_cast<float>(h);
+    SetCameraFieldOfView();
+}
+
 ObjectRef PlayScript::FindRef(std::string_view path) const {
     Object* o = path.find('/') == std::string_view::npos ? Eng().Find(path) : Eng().FindPath(path);
     return o != nullptr ? o->Ref() : ObjectRef();

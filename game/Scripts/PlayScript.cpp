@@ -38,6 +38,8 @@ void PlayScript::SetUp() {
     RateWH = eng.ScreenHeight() > 0
                  ? static_cast<float>(eng.ScreenWidth()) / static_cast<float>(eng.ScreenHeight())
                  : 1.0f;
+    ShapeWidth = eng.ScreenWidth();
+    ShapeHeight = eng.ScreenHeight();
     SelLevel = MenuScript::SelLevelB;
 
     InitBonus();
@@ -64,6 +66,7 @@ void PlayScript::SetUp() {
 }
 
 void PlayScript::OnFrame() {
+    FollowScreenShape();
     const float dt = Eng().GetTime().deltaTime;
     UpdateAddLifeCount(dt);
     UpdateAddBonus();

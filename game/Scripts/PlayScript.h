@@ -99,6 +99,7 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     int SelLevel = 0;
     int SelThemes0 = 0;
     float RateWH = 1.0f;
+    int ShapeWidth = 0, ShapeHeight = 0;  ///< the screen RateWH was taken from
     engine::ObjectRef CubeManager;
     engine::ObjectRef MastBallObjets;
     engine::ObjectRef ItemObjects;
@@ -210,6 +211,8 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     int TrueLevelScore() const;
     const std::string& ClipOf(int cue) const;
     void SetCameraFieldOfView();
+    /// A window resized or turned: the field of view follows the new shape.
+    void FollowScreenShape();
     void LowerPanelForTallScreen();
     void SetText(const engine::ObjectRef& holder, std::string_view text) const;
     void SetTextNumber(const engine::ObjectRef& holder, int value) const;

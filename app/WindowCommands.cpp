@@ -1,0 +1,90 @@
+#include "app/WindowedGame.h"
+
+#include <cstdio>
+
+#include "app/AutoplayBot.h"
+#include "engine/render/Screenshot.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/PhysicsBridge.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+std::unique_ptr<engine::Engine> MakeEngine(const Options& o, const WindowServices& services) {
+    return MakeGameEngine(o, true, &services);
+}
+
+}  // namespace
+
+int RunWindowed(const Options& o) {
+    WindowedGame game;
+    if (!game.Open(o, true, [&](const WindowServices& s) { return MakeEngine(o, s); })) {
+        return game.Failed() ? 1 : -1;
+    }
+    game.SetOverlay(o.stats);
+    // --frames in a window plays that many frames and closes, as a player closing it would.
+    int frames = 0;
+    const bool counted = o.framesGiven;
+    while (game.Tick() && (!counted || ++frames < o.frames)) {
+    }
+    if (o.stats) {
+        PrintStats(game.Figures());
+        std::printf("first_frame_ms %.1f\n", Seconds(ProcessStart(), game.FirstFrameAt()) * 1000.0);
+    }
+    game.Close();
+    return 0;
+}
+
+int RunScreenshot(const Options& o) {
+    WindowedGame game;
+    if (!game.Open(o, false, [&](const WindowServices& s) { return MakeEngine(o, s); })) {
+        std::fprintf(stderr,
+                     "tilebreak: --screenshot needs a display with OpenGL 3.3 (try xvfb-run)\n");
+        return 1;
+    }
+    engine::Engine& eng = game.Eng();
+    engine::HeadlessRunner runner(eng);
+    std::unique_ptr<AutoplayBot> bot;
+    if (o.autoplay)
+        bot = std::make_unique<AutoplayBot>(eng, runner);
+    FrameFigures figures;
+    engine::DebugOverlay overlay;
+    // Every frame is prepared, so that effects age as on screen; only the last one is drawn.
+    game.Gl().SetDrawing(false);
+    for (int i = 0; i < o.frames; ++i) {
+        if (bot)
+            bot->Think();
+        if (i + 1 == o.frames) {
+            game.Gl().SetDrawing(true);
+            if (o.stats) {
+                DrawFigures(overlay, figures, game.Window().PixelHeight());
+                game.Gl().SetOverlay(&overlay.List());
+            }
+        }
+        const Clock::time_point start = Clock::now();
+        runner.Step();
+        figures.Add(Seconds(start, Clock::now()), game.Gl().PrepareSeconds(),
+                    game.Gl().Stats().drawCalls, eng.Physics().AwakeCount(),
+                    eng.Physics().BodyCount());
+    }
+    figures.drawCalls = game.Gl().Stats().drawCalls;
+    std::vector<uint8_t> pixels;
+    const int w = game.Window().PixelWidth(), h = game.Window().PixelHeight();
+    if (!game.Gl().ReadPixels(w, h, pixels) || !engine::WritePng(o.screenshot, w, h, pixels)) {
+        std::fprintf(stderr, "tilebreak: cannot write %s\n", o.screenshot.c_str());
+        return 1;
+    }
+    if (o.stats)
+        PrintStats(figures);
+    game.Close();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "app/WindowedGame.h"
+#include "engine/render/Light.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/TileAtlasLayout.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "game/GameRegistry.h"
+#include "tests/render/XvfbDisplay.h"
+
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+
+std::unique_ptr<engine::Engine> MakeWindowEngine(const app::WindowServices& w) {
+    game::ResetSharedState();
+    engine::EngineConfig config;
+    config.assetRoot = TB_ASSET_DIR;
+    config.logToConsole = false;
+    config.captureLog = true;
+    auto services = [&](engine::Log& log) {
+        engine::EngineServices s;
+        if (w.makeInput) s.input = w.makeInput();
+        if (w.makeRenderer) s.renderer = w.makeRenderer(log);
+        return s;
+    };
+    auto eng = std::make_unique<engine::Engine>(config, services);
+    game::RegisterGameBehaviours(eng->Registry());
+    return eng;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows top to bottom
+
+    float Luma(float x, float yFromTop) const {
+        const int xi = std::clamp(static_cast<int>(x), 0, width - 1);
+        const int yi = std::clamp(static_cast<int>(yFromTop), 0, height - 1);
+        const uint8_t* p = &rgba[static_cast<size_t>((yi * width + xi) * 4)];
+        return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+    }
+};
+
+float Correlation(const std::vector<float>& a, const std::vector<float>& b) {
+    const float n = static_cast<float>(a.size());
+    float ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= n;
+    mb /= n;
+    float sab = 0, saa = 0, sbb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0.0f;
+}
+
+class WindowFrames : public testing::Test {
+  protected:
+    render_test::XvfbDisplay display;
+    app::WindowedGame game;
+
+    void SetUp() override {
+        if (!display.Running()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+    }
+    void TearDown() override { game.Close(); }
+
+    bool Open(int level, int width, int height, bool player) {
+        app::Options o;
+        o.level = level;
+        o.width = width;
+        o.height = height;
+        const bool ok = game.Open(o, player, MakeWindowEngine);
+        // Software GL is slow: only the frames a test looks at are drawn.
+        if (ok && !player) game.Gl().SetDrawing(false);
+        return ok;
+    }
+    Picture Draw(engine::HeadlessRunner& runner) {
+        game.Gl().SetDrawing(true);
+        runner.Step();
+        Picture p;
+        p.width = game.Window().PixelWidth();
+        p.height = game.Window().PixelHeight();
+        EXPECT_TRUE(game.Gl().ReadPixels(p.width, p.height, p.rgba));
+        game.Gl().SetDrawing(false);
+        return p;
+    }
+    /// Where a world point lands in the picture, from the top-left corner.
+    engine::Vec2 Project(const Vec3& world, const Picture& p) {
+        const Vec4 clip = game.Gl().LastFrame().viewProjection * Vec4(world, 1.0f);
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(p.width);
+        const float y = (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(p.height);
+        return {x, y};
+    }
+};
+
+/// The atlas brightness at a point of a face, as the tile shader samples it.
+float AtlasLuma(const Picture& atlas, int face, float u, float v) {
+    const auto r = engine::TileAtlasLayout::FaceRect(face);
+    const float x = (r.u0 + (r.u1 - r.u0) * u) * static_cast<float>(atlas.width);
+    const float y = (r.v1 + (r.v0 - r.v1) * v) * static_cast<float>(atlas.height);
+    const int xi = std::clamp(static_cast<int>(x), 0, atlas.width - 1);
+    const int yi = std::clamp(static_cast<int>(y), 0, atlas.height - 1);
+    const uint8_t* px = &atlas.rgba[static_cast<size_t>((yi * atlas.width + xi) * 4)];
+    const float a = px[3] / 255.0f;
+    const float art = (0.299f * px[0] + 0.587f * px[1] + 0.114f * px[2]) / 255.0f;
+    return art * a + 0.94f * (1.0f - a);
+}
+
+TEST_F(WindowFrames, TilesShowTheirOwnFaceArtWhereTheyAreOnScreen) {
+    ASSERT_TRUE(Open(30, 1080, 2340, false));
+    engine::HeadlessRunner runner(game.Eng());
+    runner.Step(90);  // the board is built and has settled
+    const Picture shot = Draw(runner);
+    Picture atlas;
+    ASSERT_TRUE(engine::ReadPng(TB_TILE_ATLAS, atlas.width, atlas.height, atlas.rgba));
+
+    const auto& tiles = game.Gl().LastFrame().opaque[static_cast<size_t>(engine::MeshKind::Tile)];
+    int checked = 0;
+    float ownSum = 0.0f, otherSum = 0.0f;
+    for (const engine::MeshInstance& t : tiles) {
+        const int face = static_cast<int>(t.params.x);
+        if (face < 0 || static_cast<int>(t.params.y) != static_cast<int>(engine::SurfaceStyle::Tile)) continue;
+        // The rails hide part of the tiles beside them from this camera.
+        if (std::abs(t.model[3].x - 100.0f) > 22.0f) continue;
+        std::vector<float> seen, own, other;
+        const int otherFace = (face % 42 + 9) % 42;  // another suit, same place in it
+        for (int j = 0; j < 9; ++j) {
+            for (int i = 0; i < 7; ++i) {
+                const float u = (static_cast<float>(i) + 0.5f) / 7.0f;
+                const float v = (static_cast<float>(j) + 0.5f) / 9.0f;
+                const Vec3 local(-1.22f + 2.44f * u, 1.0f, -1.72f + 3.44f * v);
+                const engine::Vec2 px = Project(Vec3(t.model * Vec4(local, 1.0f)), shot);
+                seen.push_back(shot.Luma(px.x, px.y));
+                own.push_back(AtlasLuma(atlas, face % 42, u, v));
+                other.push_back(AtlasLuma(atlas, otherFace, u, v));
+            }
+        }
+        const auto [lo, hi] = std::minmax_element(own.begin(), own.end());
+        if (*hi - *lo < 0.3f) continue;  // a plain face says nothing about where art lands
+        const float r = Correlation(seen, own);
+        EXPECT_GT(r, 0.5f) << "face " << face << " at " << t.model[3].x << ", " << t.model[3].z;
+        ownSum += r;
+        otherSum += Correlation(seen, other);
+        if (++checked == 12) break;
+    }
+    ASSERT_GE(checked, 6);
+    const float n = static_cast<float>(checked);
+    EXPECT_GT(ownSum / n, otherSum / n + 0.3f);
+}
+
+TEST_F(WindowFrames, TheShadowDarkensTheFloorBesideTheBoard) {
+    ASSERT_TRUE(Open(1, 540, 1170, false));
+    engine::HeadlessRunner runner(game.Eng());
+    runner.Step(90);
+    const Picture lit = Draw(runner);
+    const engine::FrameData frame = game.Gl().LastFrame();
+    engine::Light* light = game.Eng().Find("Light")->GetComponent<engine::Light>();
+    ASSERT_NE(light, nullptr);
+    light->shadows = false;
+    const Picture flat = Draw(runner);
+
+    const auto& tiles = frame.opaque[static_cast<size_t>(engine::MeshKind::Tile)];
+    ASSERT_FALSE(tiles.empty());
+    const Vec3 l = frame.lightDirection;
+    int darker = 0, points = 0;
+    for (const engine::MeshInstance& t : tiles) {
+        // Just past the tile's edge on the side the light goes to: the tile's shadow.
+        const Vec3 centre = Vec3(t.model[3]);
+        const engine::Vec2 away = glm::normalize(engine::Vec2(l.x, l.z));
+        const float reach = 1.0f / std::max(std::abs(away.x) / 1.6f, std::abs(away.y) / 2.1f);
+        const Vec3 floor(centre.x + away.x * (reach + 1.1f), 0.01f, centre.z + away.y * (reach + 1.1f));
+        bool covered = false;
+        for (const engine::MeshInstance& o : tiles) {
+            covered |= std::abs(o.model[3].x - floor.x) < 1.9f && std::abs(o.model[3].z - floor.z) < 2.4f;
+        }
+        if (covered) continue;
+        const engine::Vec2 px = Project(floor, lit);
+        ++points;
+        darker += lit.Luma(px.x, px.y) < flat.Luma(px.x, px.y) * 0.85f ? 1 : 0;
+    }
+    ASSERT_GE(points, 3);
+    EXPECT_GE(darker * 4, points * 3) << darker << " of " << points << " floor points in shadow";
+}
+
+TEST_F(WindowFrames, AResizeReachesThePlaySceneAndItsFieldOfView) {
+    ASSERT_TRUE(Open(1, 540, 1170, true));
+    for (int i = 0; i < 5; ++i) game.Tick();
+    EXPECT_FLOAT_EQ(game.Eng().MainCamera()->fieldOfView, 112.0f);  // tall
+    game.Window().Resize(900, 900);
+    for (int i = 0; i < 5; ++i) game.Tick();
+    EXPECT_EQ(game.Eng().ScreenWidth(), game.Window().PixelWidth());
+    EXPECT_EQ(game.Eng().ScreenHeight(), game.Window().PixelHeight());
+    EXPECT_FLOAT_EQ(game.Eng().MainCamera()->fieldOfView, 101.0f);  // square
+    const float f = game.Gl().LastFrame().projection[1][1];
+    EXPECT_NEAR(f, 1.0f / std::tan(glm::radians(101.0f) * 0.5f), 1e-4f);
+    game.Window().Resize(600, 900);  // 0.67: the ordinary phone shape
+    for (int i = 0; i < 5; ++i) game.Tick();
+    EXPECT_FLOAT_EQ(game.Eng().MainCamera()->fieldOfView, 102.0f);
+}
+
+void PushWindowEvent(SDL_Window* window, Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowFrames, FocusLossPausesGameTimeAndFocusGainResumesWithoutAJump) {
+    ASSERT_TRUE(Open(1, 540, 1170, true));
+    for (int i = 0; i < 10; ++i) game.Tick();
+    PushWindowEvent(game.Window().Raw(), SDL_WINDOWEVENT_FOCUS_LOST);
+    game.Tick();
+    EXPECT_TRUE(game.Eng().Paused());
+    const double stopped = game.Eng().GetTime().time;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 3; ++i) game.Tick();
+    EXPECT_EQ(game.Eng().GetTime().time, stopped);
+
+    PushWindowEvent(game.Window().Raw(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    game.Tick();  // the event arrives
+    game.Tick();
+    EXPECT_FALSE(game.Eng().Paused());
+    game.Tick();
+    // A few ordinary frames later, not the 0.3 s spent away.
+    EXPECT_GT(game.Eng().GetTime().time, stopped);
+    EXPECT_LT(game.Eng().GetTime().time - stopped, 0.15);
+}
+
+}  // namespace
