@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Light.h"
 
 namespace engine {
@@ -165,22 +164,22 @@ void FramePrep::Walk(const Object& root, FrameData& out) {
         const MeshRenderer* mesh = nullptr;
         const Collider* collider = nullptr;
         for (const auto& c : o.Components()) {
-            const std::type_info& t = typeid(*c);
-            if (t == typeid(MeshRenderer)) {
+            const ComponentType t = c->Type();
+            if (t == ComponentTypeOf<MeshRenderer>()) {
                 mesh = static_cast<const MeshRenderer*>(c.get());
-            } else if (t == typeid(Collider)) {
+            } else if (t == ComponentTypeOf<Collider>()) {
                 if (collider == nullptr) collider = static_cast<const Collider*>(c.get());
-            } else if (t == typeid(ParticleEffect)) {
+            } else if (t == ComponentTypeOf<ParticleEffect>()) {
                 AddParticles(o, *static_cast<const ParticleEffect*>(c.get()), world, out);
-            } else if (t == typeid(LineRenderer)) {
+            } else if (t == ComponentTypeOf<LineRenderer>()) {
                 lines_.push_back(static_cast<const LineRenderer*>(c.get()));
-            } else if (t == typeid(Camera)) {
+            } else if (t == ComponentTypeOf<Camera>()) {
                 const auto* cam = static_cast<const Camera*>(c.get());
                 if (camera_ == nullptr && cam->isMain) {
                     camera_ = cam;
                     cameraWorld_ = world;
                 }
-            } else if (t == typeid(Light)) {
+            } else if (t == ComponentTypeOf<Light>()) {
                 if (light_ == nullptr) {
                     light_ = static_cast<const Light*>(c.get());
                     lightWorld_ = world;

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Collider;
 class Light;
 
 /// Reads the world and fills a FrameData: the camera and light matrices, mesh instances

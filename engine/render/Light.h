@@ -9,7 +9,7 @@ class BehaviourRegistry;
 
 /// A directional light shining along its object's forward axis, with the scene's ambient
 /// light; the first one found lights the frame and casts the shadows.
-class Light : public Component {
+class Light : public ComponentOf<Light> {
   public:
     Vec3 color{1.0f, 0.94f, 0.84f};
     float intensity = 1.0f;

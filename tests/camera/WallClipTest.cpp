@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Cameras/ProtectCameraFromWallClip.h"
 #include "tests/game/GameTestSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/FramePrep.h"
 #include "engine/render/Light.h"
 #include "tests/game/GameTestSupport.h"
