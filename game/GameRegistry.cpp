@@ -1,6 +1,6 @@
 #include "game/GameRegistry.h"
 
-#include "engine/render/Light.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "game/Cameras/ProtectCameraFromWallClip.h"
 #include "game/Hole/ChangeBallLayer.h"
@@ -118,7 +118,6 @@ static void RegisterCameraAndLineBehaviours(engine::BehaviourRegistry& registry)
 void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
     // The game's scenes are built of interface widgets as much as of behaviours.
     engine::RegisterUiComponents(registry);
-    engine::RegisterRenderComponents(registry);
     RegisterCameraAndLineBehaviours(registry);
     registry.Add<MakeCube>("MakeCube")
         .Field("FileLevelTabDef", &MakeCube::FileLevelTabDef)

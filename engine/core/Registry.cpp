@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/core/Components.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 
@@ -173,40 +172,7 @@ void ReadField(const Json& j, std::vector<ObjectRef>& out, LoadContext& ctx) {
     }
 }
 
-BehaviourRegistry::BehaviourRegistry() {
-    // Render kinds; physics, audio and the interface register theirs from their modules.
-    AddComponentKind("MeshRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
-        auto& r = o.AddComponent<MeshRenderer>();
-        ReadKey(j, "mesh", r.mesh, ctx);
-        ReadKey(j, "visible", r.visible, ctx);
-        ReadKey(j, "sortingLayer", r.sortingLayer, ctx);
-        ReadKey(j, "sortingOrder", r.sortingOrder, ctx);
-        ReadKey(j, "color", r.color, ctx);
-        std::vector<std::string> paths;
-        ReadKey(j, "materials", paths, ctx);
-        for (const std::string& path : paths) {
-            r.materials.push_back(path.empty() ? nullptr : ctx.resources.GetMaterial(path));
-        }
-    });
-    AddComponentKind("ParticleEffect", [](Object& o, const Json& j, LoadContext& ctx) {
-        auto& p = o.AddComponent<ParticleEffect>();
-        ReadKey(j, "startLifetime", p.startLifetime, ctx);
-        ReadKey(j, "style", p.style, ctx);
-        ReadKey(j, "count", p.count, ctx);
-        ReadKey(j, "color", p.color, ctx);
-    });
-    AddComponentKind("Camera", [](Object& o, const Json& j, LoadContext& ctx) {
-        auto& c = o.AddComponent<Camera>();
-        ReadKey(j, "fieldOfView", c.fieldOfView, ctx);
-        ReadKey(j, "near", c.nearPlane, ctx);
-        ReadKey(j, "far", c.farPlane, ctx);
-        ReadKey(j, "main", c.isMain, ctx);
-    });
-    AddComponentKind("LineRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
-        auto& l = o.AddComponent<LineRenderer>();
-        ReadKey(j, "width", l.width, ctx);
-    });
-}
+BehaviourRegistry::BehaviourRegistry() = default;
 
 const BehaviourType* BehaviourRegistry::Find(std::string_view name) const {
     auto it = types_.find(name);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Components.h"
+#include "engine/core/Material.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/render/Light.h"
+#include "engine/render/RenderComponents.h"
 
 namespace engine {
 

@@ -22,6 +22,7 @@ Engine::Engine(const EngineConfig& config, const ServiceMaker& makeServices)
     time_.fixedDeltaTime = config.fixedStep;
     RegisterPhysicsComponents(registry_);
     RegisterAudioComponents(registry_);
+    RegisterRenderComponents(registry_);
     EngineServices services = makeServices ? makeServices(log_) : EngineServices{};
     store_ = std::move(services.store);
     audio_ = std::move(services.audio);

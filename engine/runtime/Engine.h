@@ -10,7 +10,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectBuilder.h"

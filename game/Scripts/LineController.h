@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/core/Object.h"
 
 namespace game {

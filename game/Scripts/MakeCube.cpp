@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"

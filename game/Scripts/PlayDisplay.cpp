@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioOutput.h"
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/Engine.h"
 
 namespace game {

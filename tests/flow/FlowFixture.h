@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/NullAudio.h"
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/store/KeyValueStore.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/LayoutText.h"
 #include "game/Scripts/MakeCube.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/ui/Widgets.h"

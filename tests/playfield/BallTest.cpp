@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/ChkY01Script.h"

@@ -2,7 +2,7 @@
 
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/FramePrep.h"
-#include "engine/render/Light.h"
+#include "engine/render/RenderComponents.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {

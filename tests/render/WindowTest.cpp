@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/WindowedGame.h"
-#include "engine/render/Light.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/TileAtlasLayout.h"
 #include "engine/runtime/HeadlessRunner.h"

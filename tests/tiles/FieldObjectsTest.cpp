@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "game/Scripts/PowerUpScript.h"
 #include "game/Scripts/Sub/AutoCellsStatusProc.h"
 #include "game/Scripts/Sub/ChkDownToDestroyScript.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "tests/tiles/TilesTestSupport.h"
 
 namespace game::tiles_test {

@@ -1,6 +1,6 @@
 #include "game/Scripts/Sub/GuiMoveUpScript.h"
 
-#include "engine/core/Components.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/Sub/MoveStep.h"

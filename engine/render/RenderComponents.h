@@ -1,23 +1,15 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Material.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
-/// A surface look: which tileset face (or none), a tint, and the shader family.
-struct Material {
-    std::string path;
-    std::string shader = "lit";
-    int face = -1;  ///< tileset face index, -1 for none
-    Vec4 color{1.0f};
-    std::string texture;
-};
-using MaterialPtr = std::shared_ptr<const Material>;
+class BehaviourRegistry;
 
 /// Draws a mesh with a list of materials; an empty entry draws nothing in that slot.
 class MeshRenderer : public ComponentOf<MeshRenderer> {
@@ -53,5 +45,19 @@ class LineRenderer : public ComponentOf<LineRenderer> {
     float width = 0.1f;
     Vec4 color{1.0f};
 };
+
+/// A directional light shining along its object's forward axis, with the scene's ambient
+/// light; the first one found lights the frame and casts the shadows.
+class Light : public ComponentOf<Light> {
+  public:
+    Vec3 color{1.0f, 0.94f, 0.84f};
+    float intensity = 1.0f;
+    Vec3 ambient{0.36f, 0.40f, 0.48f};
+    bool shadows = true;
+};
+
+/// The render module's component kinds that scenes and templates may list: "MeshRenderer",
+/// "ParticleEffect", "Camera", "LineRenderer", "Light".
+void RegisterRenderComponents(BehaviourRegistry& registry);
 
 }  // namespace engine
