@@ -72,6 +72,17 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
         return false;
     }
 
+    /// Calls `visit` with every awake body that the world moves (not kinematic, not static).
+    template <class Visit>
+    void ForEachAwakeDynamic(Visit&& visit) const {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            const btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isStaticOrKinematicObject()) {
+                visit(*body);
+            }
+        }
+    }
+
   protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     /// Islands are not used: sleep is decided per body in solveConstraints.

@@ -88,6 +88,12 @@ struct TriggerEvent {
     bool enter = false;
 };
 
+/// A dynamic body still awake after the last step: the ones whose place may have changed.
+struct MovedBody {
+    BodyId id;
+    uint64_t user = 0;  ///< BodyDef::user
+};
+
 struct QueryHit {
     BodyId body;
     uint64_t shape = 0;      ///< ShapeDef::user

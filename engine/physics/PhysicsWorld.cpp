@@ -168,6 +168,10 @@ const std::vector<TriggerEvent>& PhysicsWorld::Triggers() const {
     return impl_->Triggers();
 }
 
+const std::vector<MovedBody>& PhysicsWorld::Moved() const {
+    return impl_->Moved();
+}
+
 void PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, QueryTriggers triggers,
                                  std::vector<QueryHit>& out, uint32_t layerMask) const {
     detail::OverlapSphere(*impl_, centre, radius, {triggers, layerMask}, out);

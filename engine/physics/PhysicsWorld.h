@@ -77,6 +77,9 @@ class PhysicsWorld {
     const std::vector<ContactEvent>& Contacts() const;
     /// Trigger overlaps that began or ended during the last step.
     const std::vector<TriggerEvent>& Triggers() const;
+    /// Dynamic bodies awake after the last step, so that a caller mirroring positions looks at
+    /// those only; bodies that slept through it did not move.
+    const std::vector<MovedBody>& Moved() const;
 
     /// Queries append to `out` in no particular order, one hit per collider.
     void OverlapSphere(glm::vec3 centre, float radius, QueryTriggers triggers,

@@ -204,6 +204,7 @@ void WorldImpl::ReserveForBodies() {
     touching_.reserve(pairs);
     learning_.reserve(reservedBodies_);
     contacts_.reserve(reservedBodies_);
+    moved_.reserve(reservedBodies_);
     triggerEvents_.reserve(reservedBodies_);
     solver_.Reserve(static_cast<int>(reservedBodies_), static_cast<int>(pairs));
 }
@@ -447,6 +448,7 @@ size_t WorldImpl::AwakeCount() const {
 void WorldImpl::Step(float dt) {
     contacts_.clear();
     triggerEvents_.clear();
+    moved_.clear();
     if (!(dt > 0.0f) || !world_.AnyAwake()) {
         // Nothing can move, touch anew or stop touching: every touch carries over as it is.
         return;
@@ -463,6 +465,16 @@ void WorldImpl::Step(float dt) {
     LearnTouches();
     solidTouches_.EndStep();
     triggerTouches_.EndStep();
+    CollectMoved();
+}
+
+void WorldImpl::CollectMoved() {
+    world_.ForEachAwakeDynamic([this](const btRigidBody& rigid) {
+        const ColliderTag* tag = TagOf(&rigid);
+        if (tag != nullptr && tag->owner != nullptr) {
+            moved_.push_back({tag->owner->Id(), tag->owner->user});
+        }
+    });
 }
 
 void WorldImpl::SyncAwakeTriggers() {

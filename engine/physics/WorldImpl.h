@@ -173,6 +173,7 @@ class WorldImpl {
 
     const std::vector<ContactEvent>& Contacts() const { return contacts_; }
     const std::vector<TriggerEvent>& Triggers() const { return triggerEvents_; }
+    const std::vector<MovedBody>& Moved() const { return moved_; }
 
   private:
     uint32_t AllocateSlot();
@@ -191,6 +192,7 @@ class WorldImpl {
     void ForgetTouches(uint32_t slotIndex);
     bool AlreadyTouching(uint64_t key) const;
     void LearnTouches();
+    void CollectMoved();
 
     struct AllocatorFirst {
         AllocatorFirst() { InstallBulletAllocator(); }
@@ -221,6 +223,7 @@ class WorldImpl {
     std::vector<uint32_t> learning_;  ///< slots of bodies with unknown touches that ran awake
     std::vector<ContactEvent> contacts_;
     std::vector<TriggerEvent> triggerEvents_;
+    std::vector<MovedBody> moved_;
 };
 
 }  // namespace engine::physics::detail

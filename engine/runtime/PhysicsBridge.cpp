@@ -243,10 +243,12 @@ void PhysicsBridge::DestroyRecord(uint64_t ownerKey) {
 void PhysicsBridge::Step(float dt) {
     physics_.Step(dt);
     // Dynamic bodies that moved carry their objects along; sleeping ones cost nothing.
-    for (auto& [key, rec] : bodies_) {
-        if (rec.body == nullptr || rec.body->settings.kinematic || physics_.IsSleeping(rec.id)) {
+    for (const physics::MovedBody& moved : physics_.Moved()) {
+        const auto it = bodies_.find(moved.user);
+        if (it == bodies_.end() || it->second.id != moved.id || it->second.body == nullptr) {
             continue;
         }
+        BodyRecord& rec = it->second;
         Object* o = world_.Get(rec.owner);
         o->SetPosition(physics_.Position(rec.id));
         o->SetRotation(physics_.Rotation(rec.id));

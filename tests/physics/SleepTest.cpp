@@ -91,10 +91,21 @@ TEST(PhysicsSleep, HitOnALoneTileWakesOnlyThatTile) {
     Board board(0.2f);
     StepFor(board.world, 1.0f);
     ASSERT_TRUE(board.AwakeTiles().empty());
-    board.HitFromTheLeft(1.0f, 0);
+    EXPECT_TRUE(board.world.Moved().empty());
+    const BodyId ball = board.HitFromTheLeft(1.0f, 0);
     const std::vector<BodyId> awake = board.AwakeTiles();
     ASSERT_EQ(awake.size(), 1u);
     EXPECT_EQ(awake[0], board.Lower(0, 0));
+    // What moved in the step: the ball and the tile it hit, nothing asleep or static.
+    std::vector<BodyId> moved;
+    for (const MovedBody& body : board.world.Moved()) {
+        moved.push_back(body.id);
+    }
+    std::sort(moved.begin(), moved.end(), [](BodyId a, BodyId b) { return a.index < b.index; });
+    std::vector<BodyId> expected{ball, awake[0]};
+    std::sort(expected.begin(), expected.end(),
+              [](BodyId a, BodyId b) { return a.index < b.index; });
+    EXPECT_EQ(moved, expected);
 }
 
 TEST(PhysicsSleep, HitOnAStackWakesTheStackOnly) {
