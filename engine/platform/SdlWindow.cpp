@@ -15,18 +15,21 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, Log
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, settings.multisamples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES,
+                        settings.multisamples > 1 ? settings.multisamples : 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
     w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
     if (w->window_ == nullptr) {
         // Some displays offer no multisampled visual: try again without.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+        w->window_ =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
     }
     if (w->window_ == nullptr) {
         log.Error(std::string("cannot open a window: ") + SDL_GetError());
@@ -48,8 +51,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, Log
 }
 
 SdlWindow::~SdlWindow() {
-    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (context_ != nullptr)
+        SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -60,8 +65,11 @@ void SdlWindow::UpdateSize() {
 
 Vec2 SdlWindow::ToPixels(float x, float y) const {
     // Points to frame-buffer pixels, and Y up from the bottom edge as the game reads it.
-    const float sx = pointWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(pointWidth_) : 1.0f;
-    const float sy = pointHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(pointHeight_) : 1.0f;
+    const float sx =
+        pointWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(pointWidth_) : 1.0f;
+    const float sy = pointHeight_ > 0
+                         ? static_cast<float>(pixelHeight_) / static_cast<float>(pointHeight_)
+                         : 1.0f;
     return Vec2(x * sx, static_cast<float>(pixelHeight_) - y * sy);
 }
 
@@ -101,25 +109,30 @@ void SdlWindow::Poll(Input& input, WindowEvents& events) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_ = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    pointer_ =
+                        ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    pointer_ = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    pointer_ =
+                        ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                     held_ = e.type == SDL_MOUSEBUTTONDOWN;
                 }
                 break;
             case SDL_FINGERDOWN:
                 if (finger_ < 0) {
                     finger_ = static_cast<long long>(e.tfinger.fingerId);
-                    pointer_ = Vec2(e.tfinger.x * static_cast<float>(pixelWidth_), (1.0f - e.tfinger.y) * static_cast<float>(pixelHeight_));
+                    pointer_ = Vec2(e.tfinger.x * static_cast<float>(pixelWidth_),
+                                    (1.0f - e.tfinger.y) * static_cast<float>(pixelHeight_));
                     held_ = true;
                 }
                 break;
             case SDL_FINGERMOTION:
                 if (static_cast<long long>(e.tfinger.fingerId) == finger_) {
-                    pointer_ = Vec2(e.tfinger.x * static_cast<float>(pixelWidth_), (1.0f - e.tfinger.y) * static_cast<float>(pixelHeight_));
+                    pointer_ = Vec2(e.tfinger.x * static_cast<float>(pixelWidth_),
+                                    (1.0f - e.tfinger.y) * static_cast<float>(pixelHeight_));
                 }
                 break;
             case SDL_FINGERUP:
@@ -129,7 +142,8 @@ void SdlWindow::Poll(Input& input, WindowEvents& events) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat != 0) break;
+                if (e.key.repeat != 0)
+                    break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
                     case SDLK_AC_BACK:
@@ -162,7 +176,8 @@ void SdlWindow::Poll(Input& input, WindowEvents& events) {
         }
     }
     // A pointer held while the window went away is let go, as a finger lifted.
-    if (Paused()) held_ = false;
+    if (Paused())
+        held_ = false;
     input.FeedPointer(pointer_, held_);
     events.paused = !wasPaused && Paused();
     events.resumed = wasPaused && !Paused();

@@ -17,6 +17,9 @@ struct WindowSettings {
     std::string title = "Tilebreak";
     bool vsync = true;
     bool resizable = true;
+    /// Samples per pixel for smooth edges; 0 or 1 for none. Choosing a multisampled visual
+    /// costs a software GL (a virtual display) a third of a second at start-up.
+    int multisamples = 0;
 };
 
 /// What happened to the window since the last poll.

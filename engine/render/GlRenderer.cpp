@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <stb_image.h>
@@ -247,15 +250,8 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     // The tile atlas; without it tiles still draw, as plain ivory faces.
     glGenTextures(1, &tileTexture_);
     glBindTexture(GL_TEXTURE_2D, tileTexture_);
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(tileAtlas.string().c_str(), &w, &h, &channels, 4);
-    if (pixels != nullptr) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        stbi_image_free(pixels);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        tileArt_ = true;
-    } else {
+    tileArt_ = LoadTileAtlas(tileAtlas);
+    if (!tileArt_) {
         log_.Error("renderer: no tile atlas at " + tileAtlas.string() + "; tiles show plain faces");
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -287,6 +283,47 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
         return false;
     }
     return glGetError() == GL_NO_ERROR;
+}
+
+bool GlRenderer::LoadTileAtlas(const std::filesystem::path& png) {
+    // The baked mip chain beside the PNG loads without decoding or filtering.
+    std::filesystem::path mips = png;
+    mips.replace_extension(".mips");
+    if (std::FILE* f = std::fopen(mips.string().c_str(), "rb")) {
+        char magic[4] = {};
+        bool ok = std::fread(magic, 1, 4, f) == 4 && std::memcmp(magic, "TBM1", 4) == 0;
+        std::vector<unsigned char> pixels;
+        int level = 0;
+        int32_t size[2] = {0, 0};
+        while (ok && std::fread(size, sizeof size, 1, f) == 1) {
+            if (size[0] <= 0 || size[1] <= 0 || size[0] > 8192 || size[1] > 8192) {
+                ok = false;
+                break;
+            }
+            pixels.resize(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]) * 4);
+            ok = std::fread(pixels.data(), 1, pixels.size(), f) == pixels.size();
+            if (ok) {
+                glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, size[0], size[1], 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, pixels.data());
+            }
+        }
+        std::fclose(f);
+        if (ok && level > 0 && size[0] == 1 && size[1] == 1) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            return true;
+        }
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+    if (pixels == nullptr)
+        return false;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    stbi_image_free(pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    return true;
 }
 
 GlRenderer::~GlRenderer() {

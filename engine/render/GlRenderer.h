@@ -65,6 +65,8 @@ class GlRenderer final : public Renderer {
 
     explicit GlRenderer(Log& log) : log_(log) {}
     bool Init(const std::filesystem::path& tileAtlas, shaders::Dialect dialect);
+    /// Into the bound texture: the raw mip chain beside the PNG, else the PNG itself.
+    bool LoadTileAtlas(const std::filesystem::path& png);
     void DrawShadows(const FrameData& frame, RenderStats& stats);
     void DrawMeshes(const FrameData& frame, RenderStats& stats);
     void DrawParticles(const FrameData& frame, RenderStats& stats);

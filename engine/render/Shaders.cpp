@@ -99,14 +99,15 @@ float Shadow(vec3 n) {
     return lit / 9.0;
 }
 
-// The face of a tileset tile in the atlas: 8 columns, 6 rows, 192 x 256 cells padded by 10.
+// The face of a tileset tile in the atlas: 8 columns, 6 rows, 128 x 168 cells padded by 8
+// (TileAtlasLayout).
 vec4 FaceArt(float face, vec2 uv) {
     float col = mod(face, 8.0);
     float row = floor(face / 8.0);
-    vec2 cell = vec2(192.0, 256.0);
-    vec2 lo = vec2(col, row) * cell + 10.0;
-    vec2 hi = vec2(col + 1.0, row + 1.0) * cell - 10.0;
-    vec2 t = vec2(mix(lo.x, hi.x, uv.x), mix(hi.y, lo.y, uv.y)) / vec2(1536.0, 1536.0);
+    vec2 cell = vec2(128.0, 168.0);
+    vec2 lo = vec2(col, row) * cell + 8.0;
+    vec2 hi = vec2(col + 1.0, row + 1.0) * cell - 8.0;
+    vec2 t = vec2(mix(lo.x, hi.x, uv.x), mix(hi.y, lo.y, uv.y)) / vec2(1024.0, 1008.0);
     return texture(uTiles, t);
 }
 

@@ -11,11 +11,11 @@ struct TileAtlasLayout {
     static constexpr int kFaces = 42;
     static constexpr int kColumns = 8;
     static constexpr int kRows = 6;
-    static constexpr int kCellWidth = 192;
-    static constexpr int kCellHeight = 256;
+    static constexpr int kCellWidth = 128;
+    static constexpr int kCellHeight = 168;
     /// Each face is surrounded by this many pixels of its own edge colour, so that filtering
     /// and the smaller mip levels never pull in a neighbour.
-    static constexpr int kPadding = 10;
+    static constexpr int kPadding = 8;
     static constexpr int kWidth = kColumns * kCellWidth;
     static constexpr int kHeight = kRows * kCellHeight;
 
@@ -23,15 +23,13 @@ struct TileAtlasLayout {
     /// winds (east, south, west, north), dragons (red, green, white), flowers, seasons. The
     /// tileset numbers its winds north, south, east, west and its dragons white, green, red.
     static constexpr std::array<std::string_view, kFaces> kElementIds = {
-        "CHARACTER_1", "CHARACTER_2", "CHARACTER_3", "CHARACTER_4", "CHARACTER_5",
-        "CHARACTER_6", "CHARACTER_7", "CHARACTER_8", "CHARACTER_9", "BAMBOO_1",
-        "BAMBOO_2",    "BAMBOO_3",    "BAMBOO_4",    "BAMBOO_5",    "BAMBOO_6",
-        "BAMBOO_7",    "BAMBOO_8",    "BAMBOO_9",    "ROD_1",       "ROD_2",
-        "ROD_3",       "ROD_4",       "ROD_5",       "ROD_6",       "ROD_7",
-        "ROD_8",       "ROD_9",       "WIND_3",      "WIND_2",      "WIND_4",
-        "WIND_1",      "DRAGON_3",    "DRAGON_2",    "DRAGON_1",    "FLOWER_1",
-        "FLOWER_2",    "FLOWER_3",    "FLOWER_4",    "SEASON_1",    "SEASON_2",
-        "SEASON_3",    "SEASON_4"};
+        "CHARACTER_1", "CHARACTER_2", "CHARACTER_3", "CHARACTER_4", "CHARACTER_5", "CHARACTER_6",
+        "CHARACTER_7", "CHARACTER_8", "CHARACTER_9", "BAMBOO_1",    "BAMBOO_2",    "BAMBOO_3",
+        "BAMBOO_4",    "BAMBOO_5",    "BAMBOO_6",    "BAMBOO_7",    "BAMBOO_8",    "BAMBOO_9",
+        "ROD_1",       "ROD_2",       "ROD_3",       "ROD_4",       "ROD_5",       "ROD_6",
+        "ROD_7",       "ROD_8",       "ROD_9",       "WIND_3",      "WIND_2",      "WIND_4",
+        "WIND_1",      "DRAGON_3",    "DRAGON_2",    "DRAGON_1",    "FLOWER_1",    "FLOWER_2",
+        "FLOWER_3",    "FLOWER_4",    "SEASON_1",    "SEASON_2",    "SEASON_3",    "SEASON_4"};
 
     /// The face's content rectangle in texture coordinates (u0, v0, u1, v1), v from the top
     /// row of the image as stored.

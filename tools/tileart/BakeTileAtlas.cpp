@@ -2,6 +2,7 @@
 // rsvg-convert, cropped to its visible card, scaled into its cell and padded with its own edge
 // pixels. Run by the build; nothing it writes is committed.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,18 +105,58 @@ void Place(const Image& face, int cell, Image& atlas) {
         const int cy = std::clamp(y - pad, 0, ch - 1);
         for (int x = 0; x < TileAtlasLayout::kCellWidth; ++x) {
             const int cx = std::clamp(x - pad, 0, cw - 1);
-            unsigned char* dst = &atlas.rgba[static_cast<size_t>(((oy + y) * atlas.w + ox + x) * 4)];
+            unsigned char* dst =
+                &atlas.rgba[static_cast<size_t>(((oy + y) * atlas.w + ox + x) * 4)];
             Sample(face, static_cast<float>(x0) + static_cast<float>(cx) * sx,
                    static_cast<float>(y0) + static_cast<float>(cy) * sy, dst);
         }
     }
 }
 
+/// Half the size, each pixel the mean of four.
+Image Halve(const Image& src) {
+    Image dst;
+    dst.w = std::max(1, src.w / 2);
+    dst.h = std::max(1, src.h / 2);
+    dst.rgba.resize(static_cast<size_t>(dst.w * dst.h * 4));
+    for (int y = 0; y < dst.h; ++y) {
+        for (int x = 0; x < dst.w; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const int sum = src.At(2 * x, 2 * y)[c] + src.At(2 * x + 1, 2 * y)[c] +
+                                src.At(2 * x, 2 * y + 1)[c] + src.At(2 * x + 1, 2 * y + 1)[c];
+                dst.rgba[static_cast<size_t>((y * dst.w + x) * 4 + c)] =
+                    static_cast<unsigned char>((sum + 2) / 4);
+            }
+        }
+    }
+    return dst;
+}
+
+/// The atlas with its whole mip chain, raw, so that the game starts without decoding a PNG
+/// or filtering on the GPU: "TBM1", then per level width, height and the RGBA rows.
+bool WriteMips(const char* path, const Image& atlas) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr)
+        return false;
+    bool ok = std::fwrite("TBM1", 1, 4, f) == 4;
+    Image level = atlas;
+    for (;;) {
+        const int32_t size[2] = {level.w, level.h};
+        ok = ok && std::fwrite(size, sizeof size, 1, f) == 1 &&
+             std::fwrite(level.rgba.data(), 1, level.rgba.size(), f) == level.rgba.size();
+        if (level.w == 1 && level.h == 1)
+            break;
+        level = Halve(level);
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bake-tile-atlas RSVG_CONVERT TILESET.svgz WORK_DIR OUT.png\n");
+    if (argc != 6) {
+        std::fprintf(
+            stderr, "usage: bake-tile-atlas RSVG_CONVERT TILESET.svgz WORK_DIR OUT.png OUT.mips\n");
         return 2;
     }
     const std::string rsvg = argv[1];
@@ -143,6 +184,10 @@ int main(int argc, char** argv) {
     if (stbi_write_png(out.string().c_str(), atlas.w, atlas.h, 4, atlas.rgba.data(), atlas.w * 4) ==
         0) {
         std::fprintf(stderr, "bake-tile-atlas: cannot write %s\n", out.string().c_str());
+        return 1;
+    }
+    if (!WriteMips(argv[5], atlas)) {
+        std::fprintf(stderr, "bake-tile-atlas: cannot write %s\n", argv[5]);
         return 1;
     }
     return 0;

@@ -1,0 +1,112 @@
+// In a real window under an Xvfb of our own, with Mesa's software GL: the draw calls of a
+// frame of the fullest board with eight balls and the interface, and the time from process
+// start to the first frame on screen (the game started as a player starts it).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/AutoplayBot.h"
+#include "app/WindowedGame.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "game/GameRegistry.h"
+#include "game/Scripts/MenuScript.h"
+#include "game/Scripts/PaddleScript.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/render/XvfbDisplay.h"
+
+namespace {
+
+render_test::XvfbDisplay& Display() {
+    static render_test::XvfbDisplay display;
+    return display;
+}
+
+std::unique_ptr<engine::Engine> MakeWindowEngine(const app::WindowServices& w) {
+    game::ResetSharedState();
+    engine::EngineConfig config;
+    config.assetRoot = TB_ASSET_DIR;
+    config.logToConsole = false;
+    auto services = [&](engine::Log& log) {
+        engine::EngineServices s;
+        if (w.makeInput)
+            s.input = w.makeInput();
+        if (w.makeRenderer)
+            s.renderer = w.makeRenderer(log);
+        return s;
+    };
+    auto eng = std::make_unique<engine::Engine>(config, services);
+    game::RegisterGameBehaviours(eng->Registry());
+    return eng;
+}
+
+void BM_DrawCallsFullBoardEightBalls(benchmark::State& state) {
+    if (!Display().Running()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    app::WindowedGame game;
+    app::Options o;
+    game::MenuScript::SelLevelB = 0;
+    o.level =
+        1 + game::testing::LevelWithMostRecords(
+                *std::make_unique<engine::Resources>(TB_ASSET_DIR, *std::make_unique<engine::Log>())
+                     .get());
+    if (!game.Open(o, false, MakeWindowEngine)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine::Engine& eng = game.Eng();
+    engine::HeadlessRunner runner(eng);
+    app::AutoplayBot bot(eng, runner);
+    game.Gl().SetDrawing(false);
+    auto balls = [&] {
+        engine::Object* c = eng.Find("MastBallObjets");
+        return c != nullptr ? c->ChildCount() : 0;
+    };
+    for (int i = 0; i < 1200 && (balls() < 8 || !game::PaddleScript::StartFiredFlag); ++i) {
+        if (game::PaddleScript::StartFiredFlag && balls() < 8)
+            game::PaddleScript::AddBallFlag = true;
+        bot.Think();
+        runner.Step();
+    }
+    game.Gl().SetDrawing(true);
+    for (auto _ : state) {
+        runner.Step();
+    }
+    state.counters["draw_calls"] = game.Gl().Stats().drawCalls;
+    state.counters["interface_commands"] = game.Gl().Stats().interfaceCommands;
+    state.counters["balls"] = static_cast<double>(balls());
+    game.Close();
+}
+BENCHMARK(BM_DrawCallsFullBoardEightBalls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The game as `tilebreak --frames 1 --stats` starts it: window, GL, shaders, tile atlas, scene.
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+    if (!Display().Running()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const std::string cmd =
+            std::string(TB_TILEBREAK_EXE) +
+            " --frames 1 --stats --data-dir /tmp/tilebreak-bench-start 2>/dev/null";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        char line[256];
+        double value = -1.0;
+        while (p != nullptr && std::fgets(line, sizeof line, p) != nullptr) {
+            std::sscanf(line, "first_frame_ms %lf", &value);
+        }
+        if (p != nullptr)
+            ::pclose(p);
+        ms.push_back(value);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["first_frame_ms_min"] = ms.front();
+    state.counters["first_frame_ms_median"] = ms[ms.size() / 2];
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
