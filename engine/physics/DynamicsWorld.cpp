@@ -85,6 +85,9 @@ void DynamicsWorld::SpreadWakes() {
     const int count = m_dispatcher1->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold& manifold = *m_dispatcher1->getManifoldByIndexInternal(i);
+        if (manifold.getNumContacts() == 0) {
+            continue;
+        }
         const btRigidBody* a = btRigidBody::upcast(manifold.getBody0());
         const btRigidBody* b = btRigidBody::upcast(manifold.getBody1());
         if (a == nullptr || b == nullptr || (!IsAwakeMover(*a) && !IsAwakeMover(*b)) ||

@@ -560,6 +560,9 @@ void WorldImpl::WakeOnLostTouch() {
 }
 
 void WorldImpl::RecordTouch(const btPersistentManifold& manifold) {
+    if (manifold.getNumContacts() == 0) {
+        return;  // most pairs of a board: near each other, not touching
+    }
     const ColliderTag* a = TagOf(manifold.getBody0());
     const ColliderTag* b = TagOf(manifold.getBody1());
     if (a == nullptr || b == nullptr) {
