@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/ads/SimulatedAds.h"
+
 namespace app {
 
 namespace {
@@ -36,6 +38,9 @@ std::string UsageText() {
            "fault\n"
            "  --demo                 build the first level headless and show it settle\n"
            "  --autoplay --levels A-B  let the bot play level numbers A to B\n"
+           "  --from-boot            the bot starts at the first scene: consent, menu, selection\n"
+           "  --ads MODE             how the simulated ad network answers: fill (default),\n"
+           "                         nofill, error, noanswer, consent-required, consent-error\n"
            "  --progress             what the store holds for the player\n"
            "  --screenshot FILE      run --frames frames of --level in a window and save the last\n"
            "                         as PNG (with --autoplay the bot plays)\n"
@@ -73,6 +78,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.progress = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--from-boot") {
+            o.fromBoot = true;
+        } else if (a == "--ads") {
+            if (!value(o.ads) || !engine::ads::ParseAdsMode(o.ads))
+                return fail(
+                    "--ads needs one of fill, nofill, error, noanswer, consent-required, "
+                    "consent-error");
         } else if (a == "--levels") {
             if (!value(v) || !ParseRange(v, o.levelFrom, o.levelTo) || o.levelFrom < 1 ||
                 o.levelTo > 240) {
@@ -104,6 +116,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseInt(v, s) || s < 0)
                 return fail("--seed needs a whole number");
             o.seed = static_cast<unsigned long long>(s);
+            o.seedGiven = true;
         } else if (a == "--size") {
             const size_t x = (value(v) ? v.find('x') : std::string::npos);
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||

@@ -28,6 +28,12 @@ struct Options {
     int width = 540;
     int height = 1170;
     unsigned long long seed = 1;
+    bool seedGiven = false;
+    /// How the simulated ad network answers: fill, nofill, error, noanswer,
+    /// consent-required, consent-error.
+    std::string ads = "fill";
+    /// The bot starts at the first scene and goes through consent, menu and selection.
+    bool fromBoot = false;
 };
 
 struct ParseResult {

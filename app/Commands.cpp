@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/ads/system/AdsSystem.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -86,9 +87,17 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
             s.input = std::make_unique<engine::NoInput>();
         if (s.renderer == nullptr)
             s.renderer = std::make_unique<engine::NullRenderer>();
+        // Headless, seeded and bot runs hear the network on the game clock, so they repeat;
+        // a player's game hears it from the simulation's own thread in real time.
+        const bool gameClock = window == nullptr || o.seedGiven || o.autoplay;
+        const auto clock = gameClock ? engine::ads::CallbackQueue::Clock::Game
+                                     : engine::ads::CallbackQueue::Clock::Wall;
+        s.ads = std::make_unique<engine::ads::SimulatedAds>(
+            engine::ads::OutcomesFor(*engine::ads::ParseAdsMode(o.ads)), clock, o.seed);
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);
+    engine::ads::AttachSimulatedAds(*eng);
     game::RegisterGameBehaviours(eng->Registry());
     return eng;
 }

@@ -12,9 +12,11 @@
 #include "game/Scripts/LineController.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
+#include "game/Scripts/MidScript.h"
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/PowerUpScript.h"
+#include "game/Scripts/StartAttScript.h"
 #include "game/Scripts/StartScript.h"
 #include "game/Scripts/Sub/AutoCellsStatusProc.h"
 #include "game/Scripts/Sub/ChkDownToDestroyScript.h"
@@ -23,6 +25,7 @@
 #include "game/Scripts/Sub/MoveDownScript.h"
 #include "game/Scripts/Sub/ScoreBarScript.h"
 #include "game/Scripts/Sub/TimeBarScript.h"
+#include "game/Scripts/UmpScript.h"
 
 namespace game {
 
@@ -76,7 +79,41 @@ static void RegisterPlayFlowBehaviours(engine::BehaviourRegistry& registry) {
         .Field("DelayTime", &GuiMoveUpScript::DelayTime)
         .Field("MoveTime", &GuiMoveUpScript::MoveTime)
         .Field("StartFlag", &GuiMoveUpScript::StartFlag);
-    registry.Add<LevelChallengeScript>("LevelChallengeScript");
+}
+
+// The scene chain from the first scene to play: boot, consent, menu, level selection, relay.
+static void RegisterSceneFlowBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Add<StartAttScript>("StartAttScript").Field("StartTime", &StartAttScript::StartTime);
+    registry.Add<StartScript>("StartScript")
+        .Message("RequestBannerAd", &StartScript::RequestBannerAd)
+        .Message("DestroyBannerAd", &StartScript::DestroyBannerAd)
+        .Message("RequestAndLoadInterstitialAd", &StartScript::RequestAndLoadInterstitialAd)
+        .Message("ShowInterstitialAd", &StartScript::ShowInterstitialAd)
+        .Message("DestroyInterstitialAd", &StartScript::DestroyInterstitialAd)
+        .Message("RequestAndLoadRewardedAd", &StartScript::RequestAndLoadRewardedAd)
+        .Message("ShowRewardedAd", &StartScript::ShowRewardedAd)
+        .Message("ShowRewardedInterstitialAd", &StartScript::ShowRewardedInterstitialAd)
+        .Message("RequestAndLoadAppOpenAd", &StartScript::RequestAndLoadAppOpenAd)
+        .Message("ShowAppOpenAd", &StartScript::ShowAppOpenAd)
+        .Message("OpenAdInspector", &StartScript::OpenAdInspector);
+    registry.Add<UmpScript>("UmpScript")
+        .Field("_privacyButton", &UmpScript::_privacyButton)
+        .Field("StartTime", &UmpScript::StartTime)
+        .Message("ShowPrivacyOptionsForm", &UmpScript::ShowPrivacyOptionsForm)
+        .Message("ResetConsentInformation", &UmpScript::ResetConsentInformation);
+    registry.Add<MenuScript>("MenuScript")
+        .Message("OnButtonPlay", &MenuScript::OnButtonPlay)
+        .Message("OnButtonPrivacy", &MenuScript::OnButtonPrivacy);
+    registry.Add<MidScript>("MidScript");
+    registry.Add<LevelChallengeScript>("LevelChallengeScript")
+        .Field("DefMaxX", &LevelChallengeScript::DefMaxX)
+        .Field("DefMaxY", &LevelChallengeScript::DefMaxY)
+        .Message("OnButtonItem", &LevelChallengeScript::OnButtonItem)
+        .Message("OnButtonLeft", &LevelChallengeScript::OnButtonLeft)
+        .Message("OnButtonFastLeft", &LevelChallengeScript::OnButtonFastLeft)
+        .Message("OnButtonRight", &LevelChallengeScript::OnButtonRight)
+        .Message("OnButtonFastRight", &LevelChallengeScript::OnButtonFastRight)
+        .Message("OnButtonHome", &LevelChallengeScript::OnButtonHome);
 }
 
 // The paddle, the balls and the zones that take lost balls off the field.
@@ -129,6 +166,7 @@ void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
     RegisterTileAndItemBehaviours(registry);
     RegisterPaddleAndBallBehaviours(registry);
     RegisterPlayFlowBehaviours(registry);
+    RegisterSceneFlowBehaviours(registry);
 }
 
 void ResetSharedState() {
@@ -169,10 +207,20 @@ void ResetSharedState() {
     StartScript::BannerViewReloadFlag = false;
     StartScript::InterstitialShowFlag = false;
     StartScript::InterstitialReloadFlag = false;
+    StartScript::InterstitialCloseFlag = false;
+    StartScript::RewarShowFlag = false;
+    StartScript::RewarReloadFlag = false;
+    StartScript::RewarCloseFlag = false;
     StartScript::CallShowPrivacyFlag = false;
     StartScript::PrivacyButtonFlag = false;
     StartScript::StartTimeOrg = 7.0f;
     StartScript::StartTime = 7.0f;
+    StartScript::RewardType.clear();
+    StartScript::RewardAmount = 0.0;
+    StartScript::RewardStatus = 0;
+    StartScript::GetRewardAmountFlag = false;
+    MidScript::RunStep = 0;
+    LevelChallengeScript::RunStep = 0;
 
     ProtectCameraFromWallClip::closestDistance1 = 0.5f;
 }

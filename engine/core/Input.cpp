@@ -33,6 +33,7 @@ void Input::BeginFrame() {
     position_ = nextPosition_;
     keysDown_ = nextKeys_;
     nextKeys_.fill(false);
+    claimed_ = false;
 }
 
 }  // namespace engine

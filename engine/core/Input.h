@@ -49,6 +49,15 @@ class Input {
     float AxisScale() const { return axisScale_; }
 
     void BeginFrame();
+    /// Something drawn over the game (an ad, a system dialog) took this frame's pointer: the
+    /// game reads it as not touching, and a finger still down after it lands afresh.
+    void ClaimPointer() {
+        held_ = false;
+        wasHeld_ = false;
+        mouseX_ = 0.0f;
+        claimed_ = true;
+    }
+    bool PointerClaimed() const { return claimed_; }
 
   private:
     Vec2 position_{0.0f}, nextPosition_{0.0f};
@@ -56,6 +65,7 @@ class Input {
     float mouseX_ = 0.0f;
     float axisScale_ = 0.1f;
     bool multiTouch_ = true;
+    bool claimed_ = false;
     std::array<bool, static_cast<size_t>(Key::Count)> keysDown_{}, nextKeys_{};
 };
 

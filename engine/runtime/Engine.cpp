@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ads/SimulatedAds.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/InputSource.h"
@@ -28,6 +29,7 @@ Engine::Engine(const EngineConfig& config, const ServiceMaker& makeServices)
     audio_ = std::move(services.audio);
     inputSource_ = std::move(services.input);
     renderer_ = std::move(services.renderer);
+    ads_ = std::move(services.ads);
     if (store_ == nullptr) {
         store_ = std::make_unique<KeyValueStore>(log_);
     }
@@ -36,6 +38,10 @@ Engine::Engine(const EngineConfig& config, const ServiceMaker& makeServices)
     }
     if (inputSource_ == nullptr) {
         inputSource_ = std::make_unique<NoInput>();
+    }
+    if (ads_ == nullptr) {
+        ads_ = std::make_unique<ads::SimulatedAds>(ads::OutcomesFor(ads::AdsMode::NoAnswer),
+                                                   ads::CallbackQueue::Clock::Game, config.seed);
     }
     if (renderer_ == nullptr) {
         renderer_ = std::make_unique<NullRenderer>();
@@ -67,6 +73,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
     world_.ClearScene();
     physics_->Sync();
     activeScene_ = std::string(name);
+    ++sceneLoads_;
     return builder_.LoadScene(name);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/InputSource.h"
+#include "engine/ads/Ads.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ struct EngineServices {
     std::unique_ptr<AudioOutput> audio;
     std::unique_ptr<InputSource> input;
     std::unique_ptr<Renderer> renderer;
-    // The advertising SDK (engine/ads) joins the services here.
+    std::unique_ptr<ads::AdsSdk> ads;
 };
 /// Builds the services once the engine's log exists, so that they can log from the start.
 using ServiceMaker = std::function<EngineServices(Log&)>;
@@ -89,6 +90,8 @@ class Engine {
     Input& GetInput() { return input_; }
     Random& GetRandom() { return random_; }
     KeyValueStore& Store() { return *store_; }
+    /// The advertising SDK; left empty, a device that never hears back from the network.
+    ads::AdsSdk& Ads() { return *ads_; }
     AudioOutput& Audio() { return *audio_; }
     PhysicsBridge& Physics() { return *physics_; }
     Renderer& GetRenderer() { return *renderer_; }
@@ -109,6 +112,8 @@ class Engine {
     /// Loads a scene right away (start-up, tests); false when it does not exist.
     bool LoadSceneNow(std::string_view name);
     const std::string& ActiveSceneName() const { return activeScene_; }
+    /// Scenes loaded so far; a reload of the same scene counts too.
+    uint64_t SceneLoads() const { return sceneLoads_; }
     bool SceneLoadPending() const { return !pendingScene_.empty(); }
 
     // Objects -----------------------------------------------------------------------------
@@ -171,6 +176,7 @@ class Engine {
     Input input_;
     Random random_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<ads::AdsSdk> ads_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<InputSource> inputSource_;
     std::unique_ptr<Renderer> renderer_;
@@ -189,6 +195,7 @@ class Engine {
     bool paused_ = false;
     bool quitRequested_ = false;
     std::string activeScene_;
+    uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
 };
 

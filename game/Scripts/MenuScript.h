@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 
 namespace game {
 
@@ -16,6 +17,22 @@ class MenuScript : public engine::BehaviourOf<MenuScript> {
     static inline std::array<int, 2> DefMaxLevelB = {240, 240};
     static inline int SelPageB = 0;
     static inline int RunMaxSubLevelB = 0;
+
+    /// Scene path of the privacy options button.
+    static constexpr const char* kPrivacyPath = "MenuGroup/Canvas/PbPrivacy";
+    static constexpr float kPlayBusyTime = 1.2f;
+
+    float KeyBusyTime = 0.0f;
+    float CheckRayTime = 0.0f;
+    /// Play presses count only on the main page (0).
+    int MainPage = 0;
+    engine::ObjectRef PrivacyObj;
+
+    void OnStart() override;
+    void OnFrame() override;
+    void OnButtonPlay(int value);
+    void GotoLevel(int value);
+    void OnButtonPrivacy();
 };
 
 }  // namespace game

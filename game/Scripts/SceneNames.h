@@ -6,6 +6,10 @@
 namespace game::names {
 
 // Scenes.
+/// The scene the game opens with; it moves on to the boot scene at once.
+inline constexpr std::string_view kFirstScene = "Launch";
+inline constexpr std::string_view kBootScene = "Start";
+inline constexpr std::string_view kMenuScene = "Menu";
 inline constexpr std::string_view kMainGameScene = "MainGame";
 inline constexpr std::string_view kLevelSelectScene = "LevelChallenge";
 

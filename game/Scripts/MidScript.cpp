@@ -1,0 +1,25 @@
+#include "game/Scripts/MidScript.h"
+
+#include "engine/runtime/Engine.h"
+#include "game/Scripts/SceneNames.h"
+
+namespace game {
+
+void MidScript::OnStart() {
+    StepCount = 0.01f;
+    RunStep = 0;
+}
+
+void MidScript::OnFrame() {
+    if (StepCount >= 0.0f) {
+        StepCount -= Eng().GetTime().deltaTime;
+    }
+    if (RunStep == 1) {
+        RunStep = 2;
+        Eng().LoadScene(names::kMainGameScene);
+    } else if (RunStep == 0 && StepCount <= 0.0f) {
+        RunStep = 1;
+    }
+}
+
+}  // namespace game
