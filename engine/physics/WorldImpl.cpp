@@ -40,6 +40,18 @@ class NeighbourWaker final : public btBroadphaseAabbCallback {
     const Body& self_;
 };
 
+// Bullet walks every pair each step; a pair of two sleeping or static bodies needs nothing, and
+// saying so before Bullet's own checks keeps a resting board's pairs cheap.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->isActive() && !b->isActive()) {
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 bool HasPointWithin(const btPersistentManifold& manifold, float distance) {
     for (int i = 0; i < manifold.getNumContacts(); ++i) {
         if (manifold.getContactPoint(i).getDistance() <= distance) {
@@ -77,6 +89,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 
 WorldImpl::WorldImpl(glm::vec3 gravity, const WorldSettings& settings) : settings_(settings) {
     gCalculateCombinedRestitutionCallback = &MaxRestitution;
+    dispatcher_.setNearCallback(&NearCallback);
     boxSphere_.m_swapped = true;
     dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
                                             &sphereBox_);
