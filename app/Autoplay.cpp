@@ -10,6 +10,7 @@
 #include "app/AutoplayBot.h"
 #include "app/Commands.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/InputRecording.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
@@ -77,11 +78,13 @@ struct GroupTotals {
 };
 
 // Plays until the level shows a dialog or the attempt runs out of time.
-std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot& bot,
+// Without a bot the input comes from the engine's input source (a replay).
+std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot* bot,
                         double& seconds) {
     const double start = eng.GetTime().time;
     while (eng.GetTime().time - start < kMaxAttemptSeconds) {
-        bot.Think();
+        if (bot != nullptr)
+            bot->Think();
         runner.Step();
         if (game::MakeCube::LevelLoadFailed) {
             seconds = eng.GetTime().time - start;
@@ -94,6 +97,10 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
         if (game::PlayScript::GameOverType == game::outcome::kGameOverDialog) {
             seconds = eng.GetTime().time - start;
             return "game-over";
+        }
+        if (eng.GetInputSource().Finished()) {
+            seconds = eng.GetTime().time - start;
+            return "input-ended";
         }
     }
     seconds = eng.GetTime().time - start;
@@ -115,7 +122,7 @@ void ReportLeftOver(engine::Engine& eng, int number) {
     }
 }
 
-LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot& bot,
+LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot* bot,
                       int index) {
     LevelResult r;
     r.number = index + 1;
@@ -127,7 +134,8 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
     runner.Step();
     while (r.attempts < kMaxAttempts) {
         ++r.attempts;
-        bot.NewAttempt();
+        if (bot != nullptr)
+            bot->NewAttempt();
         double seconds = 0.0;
         r.outcome = PlayAttempt(eng, runner, bot, seconds);
         r.gameSeconds += seconds;
@@ -168,10 +176,62 @@ std::string GroupOf(const std::string& name) {
     return name.size() > 5 ? name.substr(3, 2) : "?";
 }
 
+// "final: score S tiles T lives L frames F": the state a run ends in, the same for a run
+// and its replay.
+void PrintFinal(engine::Engine& eng) {
+    auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
+    std::printf("final: score %d tiles %d lives %d frames %lld\n", game::PlayScript::CurrentScore,
+                game::MakeCube::CardAmount, play != nullptr ? play->LifeCount : 0,
+                eng.GetTime().frameCount);
+}
+
+// Where the frames' input comes from: a recording to replay, the bot with a recorder around
+// it, or the bot alone. False (with the line said) when a file cannot be used.
+bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
+    std::string error;
+    if (!o.replay.empty()) {
+        engine::RecordingHeader header;
+        std::vector<engine::RecordedFrame> frames;
+        if (!engine::InputRecordingFile::Read(o.replay, TB_VERSION, header, frames, error)) {
+            std::fprintf(stderr, "tilebreak: %s\n", error.c_str());
+            return false;
+        }
+        if (std::sscanf(header.setup.c_str(), "autoplay %d %d", &o.levelFrom, &o.levelTo) != 2 ||
+            o.levelFrom < 1 || o.levelTo > game::TableName::kLevelCount ||
+            o.levelFrom > o.levelTo) {
+            std::fprintf(stderr, "tilebreak: %s: a run of \"%s\" cannot be replayed\n",
+                         o.replay.c_str(), header.setup.c_str());
+            return false;
+        }
+        o.seed = header.seed;
+        o.width = header.width;
+        o.height = header.height;
+        input = std::make_unique<engine::ReplayInput>(std::move(frames));
+        return true;
+    }
+    if (!o.record.empty()) {
+        const engine::RecordingHeader header{
+            TB_VERSION, o.seed, o.width, o.height,
+            "autoplay " + std::to_string(o.levelFrom) + " " + std::to_string(o.levelTo)};
+        input = engine::RecordingInput::Create(std::make_unique<engine::NoInput>(), o.record,
+                                               header, error);
+        if (input == nullptr) {
+            std::fprintf(stderr, "tilebreak: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunAutoplay(const Options& options) {
     Options o = options;
+    std::unique_ptr<engine::InputSource> input;
+    if (!SetUpInput(o, input)) {
+        return 2;
+    }
+    const bool replaying = !o.replay.empty();
     std::filesystem::path fresh;
     if (o.dataDir.empty()) {
         // A fresh store unless the player names one: the bot must not touch real progress.
@@ -180,17 +240,24 @@ int RunAutoplay(const Options& options) {
         std::filesystem::remove_all(fresh);
         o.dataDir = fresh.string();
     }
-    auto eng = MakeGameEngine(o, true);
+    auto eng = MakeGameEngine(o, true, nullptr, std::move(input));
     eng->GetLog().SetConsole(false);
+    if (!eng->Builder().HasTemplate("Scenes/" + std::string(game::names::kMainGameScene))) {
+        std::fprintf(stderr, "tilebreak: no scene %s in %s\n",
+                     std::string(game::names::kMainGameScene).c_str(),
+                     eng->GetResources().Root().string().c_str());
+        return 1;
+    }
     engine::HeadlessRunner runner(*eng);
     AutoplayBot bot(*eng, runner);
+    AutoplayBot* player = replaying ? nullptr : &bot;
 
     std::map<std::string, GroupTotals> groups;
     int failed = 0;
     std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s\n", "level", "name", "result", "attempts",
                 "tiles", "score", "lives", "game_s", "wall_ms");
     for (int number = o.levelFrom; number <= o.levelTo; ++number) {
-        const LevelResult r = PlayLevel(*eng, runner, bot, number - 1);
+        const LevelResult r = PlayLevel(*eng, runner, player, number - 1);
         std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f\n", r.number, r.name.c_str(),
                     r.outcome.c_str(), r.attempts, r.tiles, r.score, r.lives, r.gameSeconds,
                     r.wallMs);
@@ -219,10 +286,17 @@ int RunAutoplay(const Options& options) {
         "summary: %d/%d levels cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time\n",
         all.cleared, all.levels, all.attempts, all.gameSeconds, all.wallMs / 1000.0,
         all.wallMs > 0 ? all.gameSeconds * 1000.0 / all.wallMs : 0.0);
+    PrintFinal(*eng);
+    const bool framesLeft = replaying && !eng->GetInputSource().Finished();
+    eng->Quit();
     eng.reset();
     if (!fresh.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(fresh, ec);
+    }
+    if (framesLeft) {
+        std::fprintf(stderr, "tilebreak: the replay ended before its recording did\n");
+        return 1;
     }
     return failed == 0 ? 0 : 1;
 }

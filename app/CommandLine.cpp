@@ -46,7 +46,9 @@ std::string UsageText() {
            "                         as PNG (with --autoplay the bot plays)\n"
            "  --level N              the level number to play (default 1)\n"
            "  --frames K             frames before the screenshot (default 60)\n"
-           "  --stats                print fps, cpu_ms, draw_calls and bodies_awake on exit\n";
+           "  --stats                print fps, cpu_ms, draw_calls and bodies_awake on exit\n"
+           "  --record FILE          write the run's input (seed, screen, every frame) to FILE\n"
+           "  --replay FILE          play a recorded run back headless; ends as the run did\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -111,6 +113,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseInt(v, o.frames) || o.frames < 1 || o.frames > 10000000)
                 return fail("--frames needs a positive number of frames");
             o.framesGiven = true;
+        } else if (a == "--record") {
+            if (!value(o.record))
+                return fail("--record needs a file");
+        } else if (a == "--replay") {
+            if (!value(o.replay))
+                return fail("--replay needs a file");
         } else if (a == "--seed") {
             int s = 0;
             if (!value(v) || !ParseInt(v, s) || s < 0)
@@ -127,6 +135,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option: " + a + " (see --help)");
         }
+    }
+    if (!o.record.empty() && !o.replay.empty()) {
+        return fail("--record and --replay do not go together");
     }
     return ParseResult{o, {}};
 }

@@ -25,6 +25,8 @@ struct Options {
     bool framesGiven = false;
     int level = 1;
     bool stats = false;
+    std::string record;  ///< write the run's input here
+    std::string replay;  ///< play a recorded run back
     int width = 540;
     int height = 1170;
     unsigned long long seed = 1;

@@ -53,7 +53,8 @@ std::string Fixed(float v, int decimals) {
 }  // namespace
 
 std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
-                                               const WindowServices* window) {
+                                               const WindowServices* window,
+                                               std::unique_ptr<engine::InputSource> input) {
     game::ResetSharedState();
     engine::EngineConfig config;
     config.assetRoot = AssetRoot(o);
@@ -79,7 +80,9 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
         if (s.audio == nullptr) {
             s.audio = std::make_unique<engine::NullAudio>(log, config.assetRoot);
         }
-        if (window != nullptr && window->makeInput)
+        if (input != nullptr)
+            s.input = std::move(input);
+        else if (window != nullptr && window->makeInput)
             s.input = window->makeInput();
         if (window != nullptr && window->makeRenderer)
             s.renderer = window->makeRenderer(log);

@@ -17,8 +17,10 @@ struct WindowServices {
 
 /// An engine with the game's behaviours registered and the shared state at its start values;
 /// headless unless `window` says otherwise.
+/// `input`, when given, is where the frames' input comes from (a replay, a recorder).
 std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool withStore,
-                                               const WindowServices* window = nullptr);
+                                               const WindowServices* window = nullptr,
+                                               std::unique_ptr<engine::InputSource> input = {});
 
 int ListLevels();
 int DumpLayout(const Options& options);

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
             return app::PrintProgress(o);
         if (!o.screenshot.empty())
             return app::RunScreenshot(o);
-        if (o.autoplay)
+        if (o.autoplay || !o.replay.empty())
             return app::RunAutoplay(o);
         if (o.demo || o.headless)
             return app::RunDemo(o);
