@@ -122,6 +122,7 @@ void RegisterPhysicsComponents(BehaviourRegistry& registry) {
         ReadKey(j, "canSleep", s.canSleep, ctx);
         ReadKey(j, "freezeRotation", s.freezeRotation, ctx);
         ReadKey(j, "freezePositionY", s.freezePositionY, ctx);
+        ReadKey(j, "freezePositionXZ", s.freezePositionXZ, ctx);
         o.AddComponent<RigidBody>().settings = s;
     });
 }

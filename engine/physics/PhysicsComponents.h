@@ -86,7 +86,8 @@ struct RigidBodySettings {
     /// Laid out at rest (a board's tiles): starts asleep and wakes where something touches it.
     bool startAsleep = false;
     bool freezeRotation = false;
-    bool freezePositionY = false;  ///< stays at its height (balls in the play plane)
+    bool freezePositionY = false;   ///< stays at its height (balls in the play plane)
+    bool freezePositionXZ = false;  ///< moves only up and down (blocks that hold their place)
 };
 
 /// A rigid body: the physics world moves its object (dynamic) or follows it (kinematic).

@@ -57,6 +57,9 @@ struct BodyDef {
     /// Keeps the body at its height: a ball rolling in the play plane stays in it, whatever
     /// small vertical push an edge contact gives it.
     bool freezePositionY = false;
+    /// Keeps the body where it stands sideways: it can still settle or fall, but nothing that
+    /// hits it pushes it across the floor.
+    bool freezePositionXZ = false;
     int layer = 0;      ///< 0..kLayerCount-1
     uint64_t user = 0;  ///< the caller's object id
     /// Bodies of one non-zero group never collide or overlap: the parts of one assembly, such as

@@ -178,8 +178,9 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
         rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rigid.setGravity(btVector3(0, 0, 0));
     }
-    if (def.freezePositionY) {
-        rigid.setLinearFactor(btVector3(1, 0, 1));
+    if (def.freezePositionY || def.freezePositionXZ) {
+        const btScalar sideways = def.freezePositionXZ ? 0 : 1;
+        rigid.setLinearFactor(btVector3(sideways, def.freezePositionY ? 0 : 1, sideways));
     }
     if (def.freezeRotation) {
         rigid.setAngularFactor(0.0f);

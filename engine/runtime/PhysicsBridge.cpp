@@ -206,6 +206,7 @@ void PhysicsBridge::Build(Object& owner) {
         def.startAsleep = st.startAsleep;
         def.freezeRotation = st.freezeRotation;
         def.freezePositionY = st.freezePositionY;
+        def.freezePositionXZ = st.freezePositionXZ;
         def.group = AssemblyOf(owner);
     } else {
         def.kind = physics::BodyKind::Static;
