@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/ads/system/AdsSystem.h"
 #include "engine/audio/NullAudio.h"
@@ -115,8 +117,10 @@ int ListLevels() {
 }
 
 int DumpLayout(const Options& o) {
+    std::error_code error;
     std::ifstream in(o.dumpLayout, std::ios::binary);
-    if (!in) {
+    // A directory opens as a stream on Linux but reads as nothing.
+    if (!std::filesystem::is_regular_file(o.dumpLayout, error) || !in) {
         std::fprintf(stderr, "tilebreak: cannot read %s\n", o.dumpLayout.c_str());
         return 2;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
+#include "game/Scripts/BallScript.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/SceneNames.h"
 
@@ -26,7 +27,12 @@ bool ChangeBallLayer::Handle(const engine::TriggerContact& contact, int layer) {
     if (!colliderName.empty() && colliderName[0] == 'B') {
         MakeCube::FinalFlag = kLostBallFlag;
     }
-    Eng().Remove(*object, kRemoveDelay);
+    if (auto* ball = object->GetComponent<BallScript>()) {
+        // A ball goes through its own loss, so the play manager always hears of it.
+        ball->LoseWithin(kRemoveDelay);
+    } else {
+        Eng().Remove(*object, kRemoveDelay);
+    }
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "game/Scripts/BallScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/MakeCube.h"
+#include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/SceneNames.h"
 
@@ -29,6 +32,14 @@ constexpr float kMinSpeed = 1e-5f;
 constexpr float kMinAxisShare = 0.518f;
 constexpr float kDiagonalSpeed = 30.0f;
 constexpr int kLostBallFlag = 9;
+// After this long without any tile going, each wall or block bounce turns the path a little, so
+// a ball circling the same loop past the board finds another way in.
+constexpr float kStallTurnAfterSeconds = 5.0f;
+constexpr float kStallTurnMinDegrees = 6.0f;
+constexpr float kStallTurnMaxDegrees = 18.0f;
+// The turned path stays inside the band that the path fix leaves alone.
+constexpr float kSteepestDegrees = 58.0f;
+constexpr float kFlattestDegrees = 32.0f;
 
 Vec3 Direction(const Vec3& v) {
     const float s = glm::length(v);
@@ -65,11 +76,30 @@ void BallScript::OnFrame() {
         Eng().Remove(GetObject(), kGameOverRemoveDelay);
         return;
     }
-    if (GetObject().Name().empty() || GetObject().Name()[0] != 'M') {
+    // Lost already, or taken away by the play manager with every other ball.
+    if (GetObject().Name().empty() || GetObject().Name()[0] != 'M' ||
+        GetObject().IsRemovalScheduled()) {
         return;
     }
     KeepSpeed();
+    CountStall(Eng().GetTime().deltaTime);
     CheckLost();
+}
+
+void BallScript::LoseWithin(float seconds) {
+    if (!inHole_ || seconds < loseIn_) {
+        loseIn_ = seconds;
+    }
+    inHole_ = true;
+}
+
+void BallScript::CountStall(float dt) {
+    if (MakeCube::CardEatCount != seenRemovals_) {
+        seenRemovals_ = MakeCube::CardEatCount;
+        SecondsWithoutTile = 0.0f;
+    } else {
+        SecondsWithoutTile += dt;
+    }
 }
 
 void BallScript::ChkChangeBallProc() {
@@ -124,7 +154,13 @@ void BallScript::KeepSpeed() {
 void BallScript::CheckLost() {
     Object& ball = GetObject();
     const Vec3 local = ball.LocalPosition();
-    if (local.z >= kLostBelowZ && local.y >= kLostBelowY) {
+    if (inHole_) {
+        loseIn_ -= Eng().GetTime().deltaTime;
+    }
+    const bool outOfField = local.z < kLostBelowZ || local.y < kLostBelowY;
+    // A ball that the hole took is lost when its time there is up, wherever it is by then.
+    const bool holeTimeUp = inHole_ && loseIn_ <= 0.0f;
+    if (!outOfField && !holeTimeUp) {
         return;
     }
     const bool last = IsLastBall();
@@ -143,11 +179,11 @@ bool BallScript::IsLastBall() const {
     }
     // Balls lost earlier in this frame are still children until the frame ends; they were
     // renamed, so counting live names keeps two balls lost together from both passing the
-    // signal on to each other.
+    // signal on to each other. A ball on its way through the hole is still in play until it
+    // is lost: counted as gone, it would let two balls lost a moment apart cost two lives.
     for (size_t i = 0; i < container->ChildCount(); ++i) {
         const Object* other = container->Child(i);
-        if (other != nullptr && other != &GetObject() && other->Name() == kLiveBallName &&
-            !other->IsRemovalScheduled()) {
+        if (other != nullptr && other != &GetObject() && other->Name() == kLiveBallName) {
             return false;
         }
     }
@@ -162,6 +198,7 @@ void BallScript::OnContact(const engine::Collision& collision) {
     if (touched == kPaddleBodyName) {
         PlayScript::PlayAudioIndex = PlayScript::AudioIdPaddle;
         PlayScript::HitBrickCount = 0;
+        ReturnFromPaddle(*collision.other, collision);
         return;
     }
     const char first = touched.empty() ? '\0' : touched[0];
@@ -171,7 +208,45 @@ void BallScript::OnContact(const engine::Collision& collision) {
     if (first == 'w' || first == 'B') {
         PlayScript::HitBrickCount = 0;
         FixPath();
+        if (SecondsWithoutTile >= kStallTurnAfterSeconds) {
+            TurnPath();
+        }
     }
+}
+
+void BallScript::ReturnFromPaddle(Object& paddleBody, const engine::Collision& collision) {
+    auto* body = GetObject().GetComponent<engine::RigidBody>();
+    Object* holder = paddleBody.Parent();
+    auto* paddle = holder != nullptr ? holder->GetComponent<PaddleScript>() : nullptr;
+    if (body != nullptr && paddle != nullptr) {
+        paddle->ReturnBall(*body, collision);
+    }
+}
+
+void BallScript::TurnPath() {
+    auto* body = GetObject().GetComponent<engine::RigidBody>();
+    if (body == nullptr) {
+        return;
+    }
+    const Vec3 v = body->Velocity();
+    const float speed = std::hypot(v.x, v.z);
+    if (speed <= kMinSpeed) {
+        return;
+    }
+    engine::Random& random = Eng().GetRandom();
+    const float size =
+        kStallTurnMinDegrees + (kStallTurnMaxDegrees - kStallTurnMinDegrees) * random.Value01();
+    const float turn = random.Value01() < 0.5f ? -size : size;
+    // The angle from the X axis in the ball's own quadrant, turned and kept inside the band.
+    const float from = std::atan2(std::abs(v.z), std::abs(v.x)) * engine::kRadToDeg;
+    float to = std::clamp(from + turn, kFlattestDegrees, kSteepestDegrees);
+    if (std::abs(to - from) < kStallTurnMinDegrees * 0.5f) {
+        to = std::clamp(from - turn, kFlattestDegrees, kSteepestDegrees);
+    }
+    const float sx = v.x < 0.0f ? -1.0f : 1.0f;
+    const float sz = v.z < 0.0f ? -1.0f : 1.0f;
+    const float radians = to * engine::kDegToRad;
+    body->SetVelocity(Vec3(sx * speed * std::cos(radians), 0.0f, sz * speed * std::sin(radians)));
 }
 
 void BallScript::FixPath() {

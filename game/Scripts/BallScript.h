@@ -27,6 +27,8 @@ class BallScript : public engine::BehaviourOf<BallScript> {
     engine::ObjectRef particleObj1;
     engine::ObjectRef MastBallObjets;
     float _maxForce = 30.0f;
+    /// Game seconds since the last tile of the board went (any ball's hit counts).
+    float SecondsWithoutTile = 0.0f;
 
     void OnStart() override;
     void OnFrame() override;
@@ -36,14 +38,25 @@ class BallScript : public engine::BehaviourOf<BallScript> {
     void ChkChangeBallProc();
     /// Puts the normal ball material into the first slot of the ball's renderer.
     void ChangeMaterial(int val);
+    /// The hole has the ball: it is lost at the latest `seconds` from now, with the same signal
+    /// as a ball that left the field, even if it never gets past the loss line.
+    void LoseWithin(float seconds);
 
   private:
     void RevertLook();
     void KeepSpeed();
     void CheckLost();
     void FixPath();
+    void CountStall(float dt);
+    /// Turns the path by a small random angle, keeping it clear of the axes.
+    void TurnPath();
+    void ReturnFromPaddle(engine::Object& paddleBody, const engine::Collision& collision);
     /// True when no other ball of the container is still in play.
     bool IsLastBall() const;
+
+    bool inHole_ = false;
+    float loseIn_ = 0.0f;  // while in the hole: seconds left before the ball counts as lost
+    int seenRemovals_ = -1;
 };
 
 }  // namespace game

@@ -33,8 +33,13 @@ void BrickScript::OnContact(const engine::Collision& collision) {
     PlayScript::CurrentScore += 1;
     // Renamed before anything else can look at it: a second ball in this step, or the same
     // ball touching again during the last 0.4 s, must not count the tile twice.
+    const bool counted = tile.Name()[0] == 'S';
     tile.SetName(std::string(kHitName));
-    MakeCube::CardAmount -= 1;
+    // The builder counts only S tiles, so only they count down: a C tile taken away must not
+    // make the board look clear while counted tiles still stand.
+    if (counted) {
+        MakeCube::CardAmount -= 1;
+    }
     MakeCube::CardEatCount += 1;
     CreateParticlesPair(tile.Position());
     CheckBonus();

@@ -110,7 +110,8 @@ std::string LayoutText::FormatD(long long value, int width) {
 std::string LayoutText::PositionToString(const glm::vec3& p) {
     std::string out;
     for (int a = 0; a < 3; ++a) {
-        const auto n = static_cast<long long>(std::trunc((p[a] + 0.004) * 100.0));
+        // Rounded half away from zero, so that reading and writing again never moves a value.
+        const auto n = std::llround(static_cast<double>(p[a]) * 100.0);
         out += FormatD(n, 5) + ",";
     }
     return out;
@@ -119,11 +120,11 @@ std::string LayoutText::PositionToString(const glm::vec3& p) {
 std::string LayoutText::RotateToString(const glm::vec3& euler) {
     std::string out;
     for (int a = 0; a < 3; ++a) {
-        double t = static_cast<double>(euler[a]) + 0.01;
-        if (t >= 360.0) {
-            t -= 360.0;
+        long long tenths = std::llround(static_cast<double>(euler[a]) * 10.0);
+        if (tenths >= 3600) {
+            tenths -= 3600;
         }
-        out += FormatD(static_cast<long long>(std::trunc(t * 10.0)), 4) + ",";
+        out += FormatD(tenths, 4) + ",";
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/Components.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/PlayScript.h"
@@ -31,18 +32,19 @@ constexpr std::string_view kCaughtName = names::kGone;
 const Vec3 kHomeLocalPosition{0.0f, 0.0f, -2.4f};
 const Vec3 kDisplayBallOffset{0.0f, 0.0f, 1.5f};
 const Vec3 kSpawnOffset{0.0f, 0.0f, 2.5f};
-// Just clear of the paddle's front face, so the new ball does not start inside it.
-const Vec3 kBodyOffset{0.0f, 0.0f, 1.53f};
+// A new ball's body starts just clear of the paddle's body (its radius 0.8 and the ball's 0.75
+// reach 1.55), or it would touch the paddle at once: a paddle cue and a broken chain at every
+// launch.
+const Vec3 kBodyOffset{0.0f, 0.0f, 1.6f};
 const Vec3 kLifeEffectOffset{0.0f, 0.0f, 5.0f};
 constexpr float kLifeEffectSeconds = 0.8f;
-constexpr float kLaunchForwardSpeed = 18.0f;
 const Vec3 kExtraBallEvenVelocity{30.0f, 0.0f, 18.0f};
 const Vec3 kExtraBallOddVelocity{-20.0f, 0.0f, 18.0f};
 constexpr float kGrowPerFrame = 1.02f;
 constexpr float kShrinkPerFrame = 0.98f;
-// The contact push of a solid collider on the paddle's own object.
-constexpr float kContactForceGain = 300.0f;
-constexpr float kContactPaddleFactor = 10.0f;
+// How far from the paddle's centre a ball can touch it: half its length and the ball's radius.
+constexpr float kBallReach = 0.75f;
+constexpr float kMinSpeed = 1e-5f;
 constexpr int kItemCue = PlayScript::AudioIdItem;
 
 const engine::Quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -95,6 +97,7 @@ void PaddleScript::OnFrame() {
         ReStartFlag = false;
     }
     ChkPaddleSize(Eng().GetTime().deltaTime);
+    FollowPointerOneToOne();
     CheckMouse();
     if (AddBallFlag) {
         SpawnBallGo(kBallNormal, true);
@@ -192,8 +195,7 @@ void PaddleScript::SpawnBallGo(int type, bool flag) {
     if (flag) {
         velocity = SpawnBallIdx % 2 == 0 ? kExtraBallEvenVelocity : kExtraBallOddVelocity;
     } else {
-        const float targetX = StartTarget ? StartTarget->Position().x : kFieldCentreX;
-        velocity = Vec3(targetX - kFieldCentreX, 0.0f, kLaunchForwardSpeed);
+        velocity = LaunchDirection();
     }
     if (auto* body = ball->GetComponent<engine::RigidBody>()) {
         body->SetPosition(at + kBodyOffset);
@@ -201,6 +203,68 @@ void PaddleScript::SpawnBallGo(int type, bool flag) {
         body->SetVelocity(velocity);
     }
     SpawnBallIdx += 1;
+}
+
+Vec3 PaddleScript::LaunchDirection() const {
+    const Object* target = StartTarget.Get();
+    if (target == nullptr) {
+        return Vec3(0.0f, 0.0f, 1.0f);
+    }
+    // Along the arrow: the arrow points from the paddle at the target, so the ball flies where
+    // the player saw it aimed. Sideways it is measured from the centre line, where the paddle
+    // waits.
+    const Vec3 ahead = target->Position() - GetObject().Position();
+    return Vec3(target->Position().x - kFieldCentreX, 0.0f, ahead.z);
+}
+
+void PaddleScript::FollowPointerOneToOne() {
+    const engine::Camera* camera = Eng().MainCamera();
+    const int height = Eng().ScreenHeight();
+    if (camera == nullptr || height <= 0) {
+        return;
+    }
+    const float perPixel = WorldUnitsPerPixel(camera->GetObject(), camera->fieldOfView, height,
+                                              GetObject().Position());
+    if (perPixel > 0.0f) {
+        // The drag moves the paddle by kDragGain per axis unit; one pixel of finger then moves
+        // it by exactly the width of one pixel where it stands on the screen.
+        Eng().GetInput().SetAxisScale(perPixel / kDragGain);
+    }
+}
+
+float PaddleScript::WorldUnitsPerPixel(const Object& camera, float fieldOfView, int screenHeight,
+                                       const Vec3& at) {
+    const float depth = glm::dot(at - camera.Position(), camera.Forward());
+    const float halfTan = std::tan(0.5f * fieldOfView * engine::kDegToRad);
+    if (depth <= 0.0f || halfTan <= 0.0f) {
+        return 0.0f;
+    }
+    // A world unit along the camera's right axis at this depth spans focal / depth pixels.
+    const float focalPixels = 0.5f * static_cast<float>(screenHeight) / halfTan;
+    const float rightShare = std::abs(camera.Right().x);
+    return rightShare > 1e-3f ? depth / (focalPixels * rightShare) : 0.0f;
+}
+
+void PaddleScript::ReturnBall(engine::RigidBody& ball, const engine::Collision& contact) const {
+    if (contact.pointCount <= 0) {
+        return;
+    }
+    const Vec3 v = ball.Velocity();
+    const float speed = glm::length(Vec3(v.x, 0.0f, v.z));
+    if (speed <= kMinSpeed || v.z <= 0.0f) {
+        return;  // not on its way back up the field
+    }
+    float contactX = 0.0f;
+    for (int i = 0; i < contact.pointCount; ++i) {
+        contactX += contact.points[i].point.x;
+    }
+    contactX /= static_cast<float>(contact.pointCount);
+    const float reach = kHalfLengthPerScale * GetObject().LocalScale().z + kBallReach;
+    const float offset = std::clamp((contactX - GetObject().Position().x) / reach, -1.0f, 1.0f);
+    // The centre returns the ball straight up the field; towards an end it leans further out,
+    // so the player steers with where the ball meets the paddle.
+    const float bend = ReturnBendDegrees * offset * engine::kDegToRad;
+    ball.SetVelocity(Vec3(speed * std::sin(bend), 0.0f, speed * std::cos(bend)));
 }
 
 void PaddleScript::SetScaleZ(float z) {
@@ -293,22 +357,6 @@ void PaddleScript::OnTriggerEnter(const engine::TriggerContact& contact) {
     item->SetName(std::string(kCaughtName));
     PaddleHitSpceItem(name);
     Eng().Remove(*item);
-}
-
-void PaddleScript::OnContact(const engine::Collision& collision) {
-    if (collision.otherBody == nullptr) {
-        return;
-    }
-    const float paddleX = GetObject().Position().x;
-    for (int i = 0; i < collision.pointCount; ++i) {
-        const engine::ContactPoint& point = collision.points[i];
-        if (point.thisCollider == nullptr || &point.thisCollider->GetObject() != &GetObject()) {
-            continue;
-        }
-        // The paddle's X alone is scaled, not the offset of the contact from it.
-        const float push = kContactForceGain * (point.point.x - kContactPaddleFactor * paddleX);
-        collision.otherBody->AddForce(Vec3(push, 0.0f, 0.0f));
-    }
 }
 
 }  // namespace game

@@ -47,10 +47,12 @@ class PaddleScript : public engine::BehaviourOf<PaddleScript> {
     int PaddleSizeSet = kNormalSizeIndex;
     float PaddleSizeTime = 0.0f;
     std::array<float, 4> PaddleScaleTab = {60.000004f, 100.0f, 150.0f, 200.0f};
+    /// How far from straight up the field a ball returns when it meets the very end of the
+    /// paddle; in between it leans in proportion to the distance from the centre.
+    float ReturnBendDegrees = 60.0f;
 
     void OnStart() override;
     void OnFrame() override;
-    void OnContact(const engine::Collision& collision) override;
     void OnTriggerEnter(const engine::TriggerContact& contact) override;
 
     /// Back to the waiting mode: a display ball on the paddle, the arrow shown, the paddle home.
@@ -65,8 +67,17 @@ class PaddleScript : public engine::BehaviourOf<PaddleScript> {
     /// Applies the effect of the caught item named `str`.
     void PaddleHitSpceItem(const std::string& str);
     void AddPaddleParticle();
+    /// Sends a ball that bounced off the paddle's body back up the field at an angle set by
+    /// where it touched: straight from the centre, up to `ReturnBendDegrees` from the ends.
+    void ReturnBall(engine::RigidBody& ball, const engine::Collision& contact) const;
+    /// World units that one screen pixel spans sideways at `at`, seen by that camera.
+    static float WorldUnitsPerPixel(const engine::Object& camera, float fieldOfView,
+                                    int screenHeight, const engine::Vec3& at);
 
   private:
+    engine::Vec3 LaunchDirection() const;
+    /// Scales "Mouse X" so that the paddle keeps under the finger at any screen size.
+    void FollowPointerOneToOne();
     void AimAt(float axis);
     void DragAlong(float axis);
     void SetScaleZ(float z);

@@ -238,7 +238,9 @@ void PlayScript::OnCleared() {
 }
 
 void PlayScript::OnButtonStart() {
-    if (KeyBusyTime > 0.0f) {
+    // Only a level in play can be started again: on a result dialog it would reopen the
+    // finished level and record its finish a second time.
+    if (KeyBusyTime > 0.0f || GameOverType != kPlaying) {
         return;
     }
     MakeCube::FinalFlag = 0;

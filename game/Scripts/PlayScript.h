@@ -143,6 +143,9 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     void OnStart() override;
     void OnFrame() override;
     void OnDrawInterface() override;
+    /// A player who leaves the game from a level keeps a changed sound switch.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     // Flow.
     bool DeadOneProc();

@@ -50,6 +50,16 @@ void PlayScript::SetSoundStatus() {
     SetShown(PbSoundOffObj, !SelSoundFlag);
 }
 
+void PlayScript::OnApplicationPause(bool paused) {
+    if (paused) {
+        WriteSetting();
+    }
+}
+
+void PlayScript::OnApplicationQuit() {
+    WriteSetting();
+}
+
 void PlayScript::OnButtonSound(bool) {
     if (KeyBusyTime > 0.0f) {
         return;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/StartScript.h"
+#include "game/Scripts/TableName.h"
 #include "tests/flow/FlowFixture.h"
 
 namespace game::flowtest {
@@ -385,6 +389,74 @@ TEST_F(MainGameFlow, HintAndReshuffleStayWithoutEffect) {
     // The target button only takes its lock.
     play.OnButtonTarget();
     EXPECT_FLOAT_EQ(play.KeyBusyTime, 0.75f);
+}
+
+}  // namespace
+}  // namespace game::flowtest
+
+namespace game::flowtest {
+namespace {
+
+using engine::Object;
+
+int LevelIndexOf(std::string_view name) {
+    const auto& names = TableName::NameLevelbuf;
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+// A hard board carries C tiles beside the counted S tiles. Taking every C tile and all S tiles
+// but one away must leave the level in play; only the last S tile clears it.
+TEST_F(MainGameFlow, OnlyTheCountedTilesClearTheBoard) {
+    StartAndPlay(LevelIndexOf("01_mh_L83"));
+    const int counted = MakeCube::CardDefAmount;
+    engine::Object* ball = Eng().GetWorld().Create("MastBall");
+    engine::Collision contact;
+    contact.other = ball;
+    auto hitAll = [&](char kind, size_t leave) {
+        std::vector<BrickScript*> tiles;
+        for (Object* o : Eng().Find("MjMastObj")->Children()) {
+            if (o->Name()[0] == kind && o->GetComponent<BrickScript>() != nullptr) {
+                tiles.push_back(o->GetComponent<BrickScript>());
+            }
+        }
+        for (size_t i = leave; i < tiles.size(); ++i) {
+            tiles[i]->OnContact(contact);
+        }
+        return tiles.size();
+    };
+    ASSERT_GT(hitAll('C', 0), 0u) << "the board has no C tiles";
+    EXPECT_EQ(MakeCube::CardAmount, counted);
+    ASSERT_EQ(hitAll('S', 1), static_cast<size_t>(counted));
+    ball->SetName("TestBall");
+    runner.RunFor(2.0f);
+    EXPECT_EQ(MakeCube::CardAmount, 1);
+    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kPlaying) << "a counted tile still stands";
+    EXPECT_EQ(TextOf(std::string(kPanel) + "TextTiles"),
+              std::to_string(counted - 1) + "/" + std::to_string(counted));
+
+    ball->SetName("MastBall");
+    hitAll('S', 0);
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    EXPECT_EQ(TextOf(std::string(kPanel) + "TextTiles"),
+              std::to_string(counted) + "/" + std::to_string(counted));
+}
+
+// The Start button has no business on a result dialog: pressed there, it must neither reopen
+// the level nor record its finish again.
+TEST_F(MainGameFlow, StartOnTheClearDialogChangesNothing) {
+    StartAndPlay(0);
+    while (MakeCube::CardAmount > 0) {
+        HitTiles(std::min(3, MakeCube::CardAmount));
+        runner.Step();
+    }
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    runner.RunFor(3.0f);  // past every button lock
+    Play().OnButtonStart();
+    runner.RunFor(3.0f);
+    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kClearDialog);
+    EXPECT_EQ(Play().TaskStep, PlayScript::kStepClearShown);
+    EXPECT_EQ(Store().GetInt("RecordCount0_0"), 1);
+    EXPECT_EQ(CountPlayed("Sounds/Completed"), 1);
 }
 
 }  // namespace

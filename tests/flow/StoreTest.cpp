@@ -126,5 +126,22 @@ TEST_F(Progress, TheSoundSettingIsStoredWhenAButtonLeavesTheSceneAfterAChange) {
     EXPECT_FALSE(Play().ChangeSettingFlag);
 }
 
+// A player who switches the sound off and then leaves the game from the level, by going to the
+// background or by quitting, finds it off next time.
+TEST_F(Progress, TheSoundSettingIsStoredWhenTheGameGoesToTheBackgroundOrQuits) {
+    StartAndPlay(0);
+    Click(std::string(kPanel) + "ButtonSoundOn");
+    EXPECT_FALSE(Store().HasKey("SelStound"));
+    Eng().Pause();
+    EXPECT_EQ(Store().GetInt("SelStound"), 1);
+    Eng().Resume();
+
+    runner.RunFor(0.6f);
+    Click(std::string(kPanel) + "ButtonSoundOff");
+    EXPECT_EQ(Store().GetInt("SelStound"), 1);
+    Eng().Quit();
+    EXPECT_EQ(Store().GetInt("SelStound"), 0);
+}
+
 }  // namespace
 }  // namespace game::flowtest

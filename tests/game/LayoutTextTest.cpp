@@ -60,7 +60,8 @@ TEST(LayoutText, WritersTable) {
         {{359.995f, 90.0f, 0.0f}, "35999,09000,00000,", "0000,0900,0000,", "359,090,000,"},
         {{104.0f, 2.0f, 55.0f}, "10400,00200,05500,", "1040,0020,0550,", "104,002,055,"},
         {{0.0299999f, 180.7f, 89.9999f}, "00003,18070,09000,", "0000,1807,0900,", "000,180,089,"},
-        {{-3.2f, 0.0f, 0.0f}, "-00319,00000,00000,", "-0031,0000,0000,", "-003,000,000,"},
+        {{-3.2f, 0.0f, 0.0f}, "-00320,00000,00000,", "-0032,0000,0000,", "-003,000,000,"},
+        {{-3.25f, -0.005f, -104.0f}, "-00325,00000,-10400,", "-0033,0000,-1040,", "-003,000,-104,"},
     };
     for (const WriterCase& c : cases) {
         SCOPED_TRACE(c.position);
@@ -81,6 +82,24 @@ TEST(LayoutText, WrittenPositionsReadBackIncludingNegativeOnes) {
         EXPECT_NEAR(back.x, v, 0.0105f);
         EXPECT_NEAR(back.z, v, 0.0105f);
     }
+}
+
+// The editor saves and loads the same board again and again: nothing may creep.
+TEST(LayoutText, EveryWrittenValueSurvivesSavingAndLoadingAgain) {
+    for (int hundredths = -20000; hundredths <= 20000; hundredths += 7) {
+        const float v = static_cast<float>(hundredths) / 100.0f;
+        std::string position = LayoutText::PositionToString({v, -v, v});
+        std::string rotation = LayoutText::RotateToString({v, -v, v});
+        for (int round = 0; round < 3; ++round) {
+            const auto p = LayoutText::Split(position, ',');
+            const auto r = LayoutText::Split(rotation, ',');
+            const std::string p2 = LayoutText::PositionToString(LayoutText::StringToPosition(p, 0));
+            const std::string r2 = LayoutText::RotateToString(LayoutText::StringToRotate(r, 0));
+            ASSERT_EQ(p2, position) << v;
+            ASSERT_EQ(r2, rotation) << v;
+        }
+    }
+    EXPECT_EQ(LayoutText::PositionToString({-3.25f, 0.0f, 0.0f}), "-00325,00000,00000,");
 }
 
 TEST(LayoutText, VectorReadersScaleTheirFields) {

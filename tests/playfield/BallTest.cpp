@@ -119,17 +119,41 @@ TEST_F(Ball, ABlockStraightensThePathAndEndsTheChainWithoutTheWallCue) {
     EXPECT_NEAR(glm::dot(Dir(VelocityOf(*ball)), Dir({-1, 0, -1})), 1.0f, 1e-3f);
 }
 
-TEST_F(Ball, BouncesOffThePaddleWithTheCueAndNoSidewaysPush) {
-    Object* ball = Throw({101.0f, kPlaneY, 12.0f}, {0.0f, 0.0f, -1.0f});
+struct ReturnCase {
+    float offset;         // of the ball's path from the paddle's centre
+    float incomingX;      // sideways share of the path coming down
+    float leavesDegrees;  // from straight up the field
+};
+
+class BallReturn : public Ball, public ::testing::WithParamInterface<ReturnCase> {};
+
+// The paddle steers: the centre sends the ball straight back, the ends lean it out to about
+// 60 degrees, whatever the angle it came in at.
+TEST_P(BallReturn, LeavesThePaddleAtTheAngleOfWhereItTouched) {
+    const ReturnCase c = GetParam();
+    const float x = paddle->Position().x + c.offset;
+    // Aimed so that it meets the paddle's line at the offset.
+    const Vec3 towards = glm::normalize(Vec3(c.incomingX, 0.0f, -1.0f));
+    // The ball's centre meets the paddle about 1.55 up the field from the paddle's line.
+    Object* ball = Throw({x + towards.x / towards.z * (10.0f - 1.55f), kPlaneY, 10.0f}, towards);
+    const engine::ObjectRef ref = ball->Ref();
     PlayScript::HitBrickCount = 5;
-    ASSERT_TRUE(runner.RunUntil([&] { return VelocityOf(*ball).z > 0.0f; }, 1.0f));
+    ASSERT_TRUE(runner.RunUntil([&] { return !ref || VelocityOf(*ball).z > 0.0f; }, 1.0f));
+    ASSERT_TRUE(ref) << "the ball missed the paddle";
     runner.Step();
     EXPECT_EQ(PlayScript::PlayAudioIndex, PlayScript::AudioIdPaddle);
     EXPECT_EQ(PlayScript::HitBrickCount, 0);
-    // Off the flat middle of the paddle straight back: the paddle's own push is not in play.
-    EXPECT_NEAR(Dir(VelocityOf(*ball)).x, 0.0f, 0.05f);
+    const Vec3 v = VelocityOf(*ball);
+    EXPECT_NEAR(std::atan2(v.x, v.z) * engine::kRadToDeg, c.leavesDegrees, 4.0f);
+    EXPECT_NEAR(glm::length(v), 30.0f, 0.01f);
     EXPECT_GT(ball->Position().z, 1.4f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, BallReturn,
+    ::testing::Values(ReturnCase{0.0f, 0.0f, 0.0f}, ReturnCase{0.0f, 0.7f, 0.0f},
+                      ReturnCase{2.5f, 0.0f, 26.0f}, ReturnCase{-2.5f, -0.5f, -26.0f},
+                      ReturnCase{5.0f, 0.0f, 52.0f}, ReturnCase{-4.5f, 0.3f, -47.0f}));
 
 TEST_F(Ball, TheLastBallLostRaisesTheEndFlag) {
     Object* first = Throw({90.0f, kPlaneY, -8.0f}, {0.0f, 0.0f, -1.0f});
@@ -157,6 +181,67 @@ TEST_F(Ball, TwoBallsLostInOneFrameStillRaiseTheEndFlag) {
     Throw({110.0f, kPlaneY, -9.8f}, {0.0f, 0.0f, -1.0f});
     runner.Step();
     EXPECT_EQ(MakeCube::FinalFlag, 9);
+}
+
+// Two balls into the hole a moment apart: the first is not the last, the second is, and the
+// loss is reported once (one life).
+TEST_F(Ball, TwoBallsLostAMomentApartReportTheLossOnce) {
+    Throw({90.0f, kPlaneY, 2.0f}, {0.0f, 0.0f, -1.0f});
+    Throw({110.0f, kPlaneY, 3.2f}, {0.0f, 0.0f, -1.0f});  // 40 ms behind
+    int reports = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        runner.Step();
+        if (MakeCube::FinalFlag == 9) {
+            ++reports;
+            MakeCube::FinalFlag = 0;
+        }
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(LiveBalls(), 0);
+}
+
+// A ball that comes to rest in the hole, short of the loss line, is lost all the same once
+// the hole's time is up: play never waits for a ball that will not come back.
+TEST_F(Ball, ABallThatStaysInTheHoleIsStillReportedLost) {
+    Object* ball = Throw({90.0f, kPlaneY, -6.0f}, {0.0f, 0.0f, -1.0f});
+    ball->GetComponent<engine::RigidBody>()->SetVelocity(Vec3(0.0f));
+    const engine::ObjectRef ref = ball->Ref();
+    runner.RunFor(1.0f);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(MakeCube::FinalFlag, 0);
+    runner.RunFor(1.0f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(MakeCube::FinalFlag, 9);
+}
+
+// A ball that has gone long without taking a tile leaves a wall at a slightly turned angle,
+// so a loop past the board does not last; a ball that just took one keeps the plain path.
+TEST_F(Ball, AfterALongStretchWithoutATileAWallTurnsThePath) {
+    auto leaveWall = [&](float withoutTile) {
+        Object* ball = Throw({120.0f, kPlaneY, 20.0f}, {1.0f, 0.0f, 1.0f});
+        runner.Step();
+        ball->GetComponent<BallScript>()->SecondsWithoutTile = withoutTile;
+        EXPECT_TRUE(runner.RunUntil([&] { return VelocityOf(*ball).x < 0.0f; }, 1.0f));
+        runner.Step();
+        const Vec3 v = VelocityOf(*ball);
+        eng->Remove(*ball);
+        runner.Step();
+        return std::atan2(v.z, -v.x) * engine::kRadToDeg;  // from the X axis
+    };
+    EXPECT_NEAR(leaveWall(0.0f), 45.0f, 0.5f);
+    std::vector<float> turned;
+    for (int i = 0; i < 8; ++i) {
+        turned.push_back(leaveWall(6.0f));
+    }
+    for (float degrees : turned) {
+        EXPECT_GE(degrees, 31.0f);
+        EXPECT_LE(degrees, 59.0f);
+        EXPECT_GT(std::abs(degrees - 45.0f), 2.0f);
+    }
+    EXPECT_GT(*std::max_element(turned.begin(), turned.end()) -
+                  *std::min_element(turned.begin(), turned.end()),
+              3.0f)
+        << "the turn varies";
 }
 
 TEST_F(Ball, RemovesItselfOnceTheLevelIsOver) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Components.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/PlayScript.h"
@@ -276,35 +279,99 @@ TEST_F(Paddle, TheSmallestSizeStaysAndRestartsTheTimer) {
     EXPECT_EQ(script->PaddleSizeSet, 0) << "the timer ran from the second item";
 }
 
-// The push of Algorithms as the paddle gives it: only through a solid collider on the paddle's
-// own object. The scene's ball-facing body is the child "PaddleBody", which gives none.
-TEST_F(Paddle, PushesWhatTouchesAColliderOnItsOwnObject) {
-    auto& solid = paddle->AddComponent<engine::Collider>();
-    solid.shape = engine::ColliderShape::Box;
-    solid.size = {3.0f, 1.0f, 0.1f};  // 3 deep, reaching past the capsule; 10 across
-    solid.center = {0.0f, 0.0f, 0.0f};
-    Object* rock = eng->GetWorld().Create("Rock");
-    rock->SetPosition({100.0f, kPlaneY, 3.0f});
-    auto& shape = rock->AddComponent<engine::Collider>();
-    shape.shape = engine::ColliderShape::Sphere;
-    shape.radius = 0.75f;
-    auto& body = rock->AddComponent<engine::RigidBody>();
-    const float mass = 1e5f;
-    body.settings = {.mass = mass,
-                     .useGravity = false,
-                     .friction = 0.0f,
-                     .restitution = 0.0f,
-                     .linearDamping = 0.0f,
-                     .angularDamping = 0.0f,
-                     .canSleep = false,
-                     .freezeRotation = true,
-                     .freezePositionY = true};
-    body.SetVelocity({0.0f, 0.0f, -6.0f});
-    ASSERT_TRUE(runner.RunUntil([&] { return std::abs(body.Velocity().x) > 1e-3f; }, 1.0f));
-    // 300 x (contact X - 10 x paddle X) over one step of 1/120 s, divided by the mass.
-    const float expected = 300.0f * (100.0f - 10.0f * 100.0f) / 120.0f / mass;
-    EXPECT_NEAR(body.Velocity().x, expected, std::abs(expected) * 0.05f);
+// Where the arrow points is where the ball goes, up to the arrow's limit.
+TEST_F(Paddle, TheLaunchFollowsTheArrow) {
+    for (float drag : {0.0f, 6.0f, -11.0f, 20.0f, 80.0f, -80.0f}) {
+        SCOPED_TRACE(drag);
+        PaddleScript::ReStartFlag = true;
+        runner.Step();
+        target->SetPosition({100.0f, target->Position().y, target->Position().z});
+        PressAndDrag(drag);
+        float arrowDegrees = arrow->LocalEulerAngles().y;
+        if (arrowDegrees > 180.0f) {
+            arrowDegrees -= 360.0f;
+        }
+        Release();
+        Object* ball = nullptr;
+        for (Object* b : balls->Children()) {
+            ball = b->Name() == "MastBall" ? b : ball;  // the newest
+        }
+        ASSERT_NE(ball, nullptr);
+        runner.Step();
+        const Vec3 v = VelocityOf(*ball);
+        const float flightDegrees = std::atan2(v.x, v.z) * engine::kRadToDeg;
+        // The target moves in whole axis steps, so at the limit it may rest one step short.
+        EXPECT_NEAR(flightDegrees, arrowDegrees, 1.0f);
+        for (Object* b : balls->Children()) {
+            eng->Remove(*b);
+        }
+        runner.Step();
+    }
 }
+
+// A new ball starts clear of the paddle: no paddle cue, and the running chain goes on.
+TEST_F(Paddle, NewBallsStartClearOfThePaddle) {
+    PressAndDrag(4.0f);
+    PlayScript::HitBrickCount = 7;
+    PlayScript::PlayAudioIndex = 0;
+    Release();
+    runner.Step(5);
+    EXPECT_EQ(PlayScript::HitBrickCount, 7);
+    EXPECT_NE(PlayScript::PlayAudioIndex, PlayScript::AudioIdPaddle);
+    for (int extra = 0; extra < 2; ++extra) {
+        PaddleScript::AddBallFlag = true;
+        runner.Step(5);
+        EXPECT_EQ(PlayScript::HitBrickCount, 7) << "extra ball " << extra;
+        EXPECT_NE(PlayScript::PlayAudioIndex, PlayScript::AudioIdPaddle);
+    }
+    EXPECT_EQ(LiveBalls(), 3);
+}
+
+struct ScreenCase {
+    int width, height;
+    float fieldOfView;
+};
+
+class PaddleUnderFinger : public PlayField, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Seen through the camera, the paddle moves as far across the screen as the finger does.
+TEST_P(PaddleUnderFinger, FollowsThePointerOneToOne) {
+    const ScreenCase c = GetParam();
+    eng->SetScreenSize(c.width, c.height);
+    engine::Camera* camera = eng->MainCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->fieldOfView = c.fieldOfView;
+    Launch();
+    for (Object* b : balls->Children()) {
+        eng->Remove(*b);
+    }
+    const Object& eye = camera->GetObject();
+    const glm::mat4 view = glm::lookAt(eye.Position(), eye.Position() + eye.Forward(), eye.Up());
+    const glm::mat4 projection =
+        glm::perspective(c.fieldOfView * engine::kDegToRad,
+                         static_cast<float>(c.width) / static_cast<float>(c.height), 0.3f, 1000.0f);
+    auto screenX = [&](const Vec3& p) {
+        const glm::vec4 clip = projection * view * glm::vec4(p, 1.0f);
+        return (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(c.width);
+    };
+    engine::Vec2 at{static_cast<float>(c.width) * 0.5f, static_cast<float>(c.height) * 0.2f};
+    runner.PointerDown(at);
+    runner.Step();
+    const float before = screenX(paddle->Position());
+    const float swipe = static_cast<float>(c.width) * 0.15f;
+    for (int i = 0; i < 10; ++i) {
+        at.x += swipe / 10.0f;
+        runner.PointerDown(at);
+        runner.Step();
+    }
+    EXPECT_NEAR(std::abs(screenX(paddle->Position()) - before), swipe, swipe * 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PaddleUnderFinger,
+                         ::testing::Values(ScreenCase{540, 1170, 102.0f},
+                                           ScreenCase{1080, 2340, 112.0f},
+                                           ScreenCase{1536, 2048, 101.0f},
+                                           ScreenCase{720, 1280, 102.0f}));
 
 }  // namespace
 }  // namespace game

@@ -19,7 +19,9 @@ inline constexpr float kPlaneY = 0.8f;
 /// the balls are seen on their own; input goes through the headless runner as a player's would.
 class PlayField : public ::testing::Test {
   protected:
-    static constexpr float kPixelsPerAxisUnit = 10.0f;  // the input's default axis scale is 0.1
+    /// Pixels of pointer movement that make one unit of "Mouse X" (the paddle sets the scale
+    /// from the screen's projection).
+    float PixelsPerAxisUnit() const { return 1.0f / eng->GetInput().AxisScale(); }
 
     PlayField() : eng(MakeEngine(TB_ASSET_DIR)), runner(*eng) {
         EXPECT_TRUE(eng->LoadSceneNow("MainGame"));
@@ -46,7 +48,7 @@ class PlayField : public ::testing::Test {
         runner.PointerDown(at);
         runner.Step();
         const int frames = static_cast<int>(std::abs(axisUnits));
-        const float step = axisUnits > 0.0f ? kPixelsPerAxisUnit : -kPixelsPerAxisUnit;
+        const float step = axisUnits > 0.0f ? PixelsPerAxisUnit() : -PixelsPerAxisUnit();
         for (int i = 0; i < frames; ++i) {
             at.x += step;
             runner.PointerDown(at);
@@ -57,7 +59,7 @@ class PlayField : public ::testing::Test {
     void Drag(float axisUnits) {
         engine::Vec2 at = eng->GetInput().PointerPosition();
         const int frames = static_cast<int>(std::abs(axisUnits));
-        const float step = axisUnits > 0.0f ? kPixelsPerAxisUnit : -kPixelsPerAxisUnit;
+        const float step = axisUnits > 0.0f ? PixelsPerAxisUnit() : -PixelsPerAxisUnit();
         for (int i = 0; i < frames; ++i) {
             at.x += step;
             runner.PointerDown(at);

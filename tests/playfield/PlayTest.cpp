@@ -47,7 +47,7 @@ class PaddleInPlay : public ::testing::Test {
         }
         const float want = lowest != nullptr ? lowest->Position().x + 1.0f : 100.0f;
         const float axis = std::clamp((want - paddle->Position().x) / 0.6f, -40.0f, 40.0f);
-        pointer.x += axis * 10.0f;
+        pointer.x += axis / eng->GetInput().AxisScale();
         runner.PointerDown(pointer);
         runner.Step();
     }

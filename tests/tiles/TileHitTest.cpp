@@ -81,7 +81,8 @@ TEST(TileHit, CTilesGoWithoutBeingCountedAndBlocksStay) {
 
     const std::optional<Counters> cHit = scene.Shoot(cTile);
     ASSERT_TRUE(cHit.has_value());
-    EXPECT_EQ(cHit->cardAmount, tiles - 1) << "a C object counts down like a tile";
+    EXPECT_EQ(cHit->cardAmount, tiles) << "only the counted S tiles count down";
+    EXPECT_EQ(cHit->tileName, "Dead");
     EXPECT_EQ(cHit->currentScore, score + 1);
     const engine::ObjectRef cRef = cTile.Ref();
     scene.runner->RunFor(0.5f);
@@ -90,11 +91,42 @@ TEST(TileHit, CTilesGoWithoutBeingCountedAndBlocksStay) {
     const engine::ObjectRef blockRef = block.Ref();
     const std::optional<Counters> bHit = scene.Shoot(block);
     ASSERT_TRUE(bHit.has_value()) << "the ball must reach the block";
-    EXPECT_EQ(bHit->cardAmount, tiles - 1);
+    EXPECT_EQ(bHit->cardAmount, tiles);
     EXPECT_EQ(bHit->currentScore, score + 1);
     EXPECT_EQ(bHit->tileName, "B01");
     scene.runner->RunFor(1.0f);
     EXPECT_TRUE(blockRef);
+}
+
+// Blocks guard the board: ball hits do not shove them about, yet one resting on a tile still
+// comes down when the tile goes.
+TEST(TileHit, BlocksHoldTheirPlaceUnderHitsAndStillSettle) {
+    MainGameScene scene(0);
+    ASSERT_TRUE(scene.built);
+    Object& guard = PlaceBoardObject(scene, "Fbx/B01", "B01", {120.0f, 1.0f, 12.0f});
+    Object& under = PlaceBoardObject(scene, "Fbx/S01", "S01", {80.0f, 1.0f, 12.0f});
+    Object& onTop = PlaceBoardObject(scene, "Fbx/B01", "B02", {80.0f, 3.0f, 12.0f});
+    scene.runner->RunFor(1.0f);
+    const Vec3 guardAt = guard.Position();
+    for (float side : {0.0f, -0.4f, 0.4f, -0.8f, 0.8f}) {
+        Object& ball = scene.LaunchBall({guardAt.x + side * 2.0f, kBallHeight, guardAt.z - 5.0f},
+                                        {side, 0.0f, 1.0f});
+        scene.runner->RunFor(0.5f);
+        scene.eng->Remove(ball);
+        scene.runner->Step();
+    }
+    scene.runner->RunFor(1.0f);
+    EXPECT_NEAR(guard.Position().x, guardAt.x, 0.01f);
+    EXPECT_NEAR(guard.Position().z, guardAt.z, 0.01f);
+    EXPECT_NEAR(guard.Position().y, guardAt.y, 0.05f);
+
+    const Vec3 topAt = onTop.Position();
+    ASSERT_NEAR(topAt.y, 3.0f, 0.1f);
+    ASSERT_TRUE(scene.Shoot(under).has_value());
+    scene.runner->RunFor(2.0f);
+    EXPECT_NEAR(onTop.Position().y, 1.0f, 0.1f) << "it came down onto the floor";
+    EXPECT_NEAR(onTop.Position().x, topAt.x, 0.01f);
+    EXPECT_NEAR(onTop.Position().z, topAt.z, 0.01f);
 }
 
 TEST(TileHit, ItemRhythmRunsOnAcrossLevels) {
