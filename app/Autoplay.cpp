@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -70,6 +71,10 @@ struct LevelResult {
     int lives = 0;
     double gameSeconds = 0.0;
     double wallMs = 0.0;
+    /// Counted tiles still standing when the clear dialog opened (or when play stopped).
+    int left = 0;
+    /// The longest stretch of game time without a tile going, over all attempts.
+    double stallSeconds = 0.0;
 };
 
 struct GroupTotals {
@@ -77,15 +82,35 @@ struct GroupTotals {
     double gameSeconds = 0.0, wallMs = 0.0;
 };
 
-// Plays until the level shows a dialog or the attempt runs out of time.
-// Without a bot the input comes from the engine's input source (a replay).
+// The counted tiles on the board that no ball has taken yet.
+int CountedTilesStanding(engine::Engine& eng) {
+    Object* root = eng.Find(game::names::kLayoutRoot);
+    int standing = 0;
+    for (size_t i = 0; root != nullptr && i < root->ChildCount(); ++i) {
+        const Object* tile = root->Child(i);
+        standing += tile != nullptr && !tile->Name().empty() && tile->Name()[0] == 'S' ? 1 : 0;
+    }
+    return standing;
+}
+
+// Plays until the level shows a dialog or the attempt runs out of time; `stall` grows to the
+// longest stretch without a tile going. Without a bot the input comes from the engine's input
+// source (a replay).
 std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot* bot,
-                        double& seconds) {
+                        double& seconds, double& stall) {
     const double start = eng.GetTime().time;
+    double lastTile = start;
+    int removals = game::MakeCube::CardEatCount;
     while (eng.GetTime().time - start < kMaxAttemptSeconds) {
         if (bot != nullptr)
             bot->Think();
         runner.Step();
+        const double now = eng.GetTime().time;
+        if (game::MakeCube::CardEatCount != removals) {
+            removals = game::MakeCube::CardEatCount;
+            lastTile = now;
+        }
+        stall = std::max(stall, now - lastTile);
         if (game::MakeCube::LevelLoadFailed) {
             seconds = eng.GetTime().time - start;
             return "layout-missing";
@@ -137,8 +162,9 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
         if (bot != nullptr)
             bot->NewAttempt();
         double seconds = 0.0;
-        r.outcome = PlayAttempt(eng, runner, bot, seconds);
+        r.outcome = PlayAttempt(eng, runner, bot, seconds, r.stallSeconds);
         r.gameSeconds += seconds;
+        r.left = CountedTilesStanding(eng);
         r.tiles = game::MakeCube::CardDefAmount;
         auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
         r.score = play != nullptr && r.outcome == "cleared" ? play->LevelScore
@@ -249,18 +275,22 @@ int RunAutoplay(const Options& options) {
         return 1;
     }
     engine::HeadlessRunner runner(*eng);
-    AutoplayBot bot(*eng, runner);
+    AutoplayBot bot(*eng, runner, o.seed);
     AutoplayBot* player = replaying ? nullptr : &bot;
 
     std::map<std::string, GroupTotals> groups;
     int failed = 0;
-    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s\n", "level", "name", "result", "attempts",
-                "tiles", "score", "lives", "game_s", "wall_ms");
+    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s %4s %7s\n", "level", "name", "result",
+                "attempts", "tiles", "score", "lives", "game_s", "wall_ms", "left", "stall_s");
+    int leftMax = 0;
+    double stallMax = 0.0;
     for (int number = o.levelFrom; number <= o.levelTo; ++number) {
         const LevelResult r = PlayLevel(*eng, runner, player, number - 1);
-        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f\n", r.number, r.name.c_str(),
-                    r.outcome.c_str(), r.attempts, r.tiles, r.score, r.lives, r.gameSeconds,
-                    r.wallMs);
+        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f %4d %7.1f\n", r.number,
+                    r.name.c_str(), r.outcome.c_str(), r.attempts, r.tiles, r.score, r.lives,
+                    r.gameSeconds, r.wallMs, r.left, r.stallSeconds);
+        leftMax = std::max(leftMax, r.left);
+        stallMax = std::max(stallMax, r.stallSeconds);
         std::fflush(stdout);
         GroupTotals& g = groups[GroupOf(r.name)];
         ++g.levels;
@@ -283,9 +313,10 @@ int RunAutoplay(const Options& options) {
         all.wallMs += g.wallMs;
     }
     std::printf(
-        "summary: %d/%d levels cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time\n",
+        "summary: %d/%d levels cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time, "
+        "left_max %d, stall_max %.1f\n",
         all.cleared, all.levels, all.attempts, all.gameSeconds, all.wallMs / 1000.0,
-        all.wallMs > 0 ? all.gameSeconds * 1000.0 / all.wallMs : 0.0);
+        all.wallMs > 0 ? all.gameSeconds * 1000.0 / all.wallMs : 0.0, leftMax, stallMax);
     PrintFinal(*eng);
     const bool framesLeft = replaying && !eng->GetInputSource().Finished();
     eng->Quit();

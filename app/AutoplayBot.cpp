@@ -28,6 +28,14 @@ constexpr float kPaddleSpeedPerAxisUnit = 0.6f;
 // A finger moves fast but not without limit: at most this many pixels a frame.
 constexpr float kMaxDragPixels = 80.0f;
 constexpr float kGripMargin = 40.0f;
+// Launch aims (aim target X) and how far off the paddle's centre the bot lets a ball land.
+constexpr float kAimLeft = 86.0f;
+constexpr float kAimRight = 114.0f;
+constexpr float kMaxSteer = 3.5f;
+// Tiles below this height lie in the ball's plane; the paddle's ends bend a return this far.
+constexpr float kPlaneTop = 1.6f;
+constexpr float kPaddleBendDegrees = 60.0f;
+constexpr float kRadToDeg = 57.29578f;
 
 // Items worth fetching: extra balls, a wider paddle and an extra life; never the smaller paddle.
 bool Useful(std::string_view name) {
@@ -38,8 +46,9 @@ bool Useful(std::string_view name) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner)
-    : engine_(engine), runner_(runner) {
+AutoplayBot::AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner,
+                         unsigned long long seed)
+    : engine_(engine), runner_(runner), random_(seed) {
     pointer_ = {static_cast<float>(engine.ScreenWidth()) * 0.5f,
                 static_cast<float>(engine.ScreenHeight()) * 0.2f};
     balls_.reserve(16);
@@ -83,8 +92,7 @@ void AutoplayBot::Aim(Object&) {
         return;
     if (!held_) {
         // Each launch aims at another part of the board, so a retry is a different game.
-        static constexpr float kAims[] = {96.0f, 108.0f, 88.0f, 112.0f, 100.0f, 92.0f, 104.0f};
-        aimX_ = kAims[static_cast<size_t>(attempt_ + launches_) % std::size(kAims)];
+        aimX_ = std::uniform_real_distribution<float>(kAimLeft, kAimRight)(random_);
         pointer_ = {static_cast<float>(engine_.ScreenWidth()) * 0.5f,
                     static_cast<float>(engine_.ScreenHeight()) * 0.2f};
         held_ = true;
@@ -145,6 +153,13 @@ float AutoplayBot::TargetX(const Object& paddle) {
     if (soonest > 1e8f && !balls_.empty()) {
         ballX = balls_.front().position.x;  // all going away: stay under the first one
     }
+    // A new ball to meet (the time to the next one jumped up): choose where on the paddle it
+    // lands, and so where it goes next.
+    if (soonest < 1e8f && soonest > lastSoonest_ + 0.3f) {
+        steer_ = SteerTowardsATile(ballX, paddle);
+    }
+    lastSoonest_ = soonest < 1e8f ? soonest : 0.0f;
+    ballX -= steer_;
 
     // With time to spare, fetch a useful item and come back.
     if (Object* items = Scene(itemContainer_, game::names::kItemContainer)) {
@@ -161,6 +176,32 @@ float AutoplayBot::TargetX(const Object& paddle) {
         }
     }
     return ballX;
+}
+
+float AutoplayBot::SteerTowardsATile(float arrivalX, const Object& paddle) {
+    // A player aims the return at what is left: one of the tiles in the ball's plane, picked
+    // at random, reached by where on the paddle the ball lands (the centre sends it straight,
+    // the ends up to 60 degrees out).
+    targets_.clear();
+    if (Object* board = Scene(board_, game::names::kLayoutRoot)) {
+        for (size_t i = 0; i < board->ChildCount(); ++i) {
+            const Object* tile = board->Child(i);
+            if (tile != nullptr && !tile->Name().empty() && tile->Name()[0] == 'S' &&
+                tile->Position().y < kPlaneTop) {
+                targets_.push_back(tile->Position());
+            }
+        }
+    }
+    const float reach = 0.05f * paddle.LocalScale().z + 0.75f;
+    if (targets_.empty()) {
+        return std::uniform_real_distribution<float>(-kMaxSteer, kMaxSteer)(random_);
+    }
+    std::uniform_int_distribution<size_t> pick(0, targets_.size() - 1);
+    const Vec3 target = targets_[pick(random_)];
+    const float degrees =
+        std::atan2(target.x - arrivalX, std::max(1.0f, target.z - kPaddleLineZ)) * kRadToDeg;
+    const float share = std::clamp(degrees / kPaddleBendDegrees, -0.9f, 0.9f);
+    return share * reach;
 }
 
 float AutoplayBot::ArrivalX(const Ball& ball, float lineZ, float& seconds) {

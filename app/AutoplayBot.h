@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace app {
 /// It reads the scene like a player reads the screen, and touches nothing else.
 class AutoplayBot {
   public:
-    AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner);
+    /// `seed` picks the aims and the paddle's steering, so each seed plays other games.
+    AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner,
+                unsigned long long seed = 1);
 
     /// Decides this frame's pointer; call before every runner step.
     void Think();
@@ -35,19 +38,27 @@ class AutoplayBot {
     /// negative time when it is going away.
     static float ArrivalX(const Ball& ball, float lineZ, float& seconds);
     void DragBy(float pixels);
+    /// Where on the paddle (from its centre) the ball arriving at `arrivalX` should land to go
+    /// towards a tile that is left.
+    float SteerTowardsATile(float arrivalX, const engine::Object& paddle);
     /// The scene object of that name, remembered between frames.
     engine::Object* Scene(engine::ObjectRef& cached, std::string_view name);
 
     engine::Engine& engine_;
     engine::HeadlessRunner& runner_;
-    engine::ObjectRef paddle_, target_, ballContainer_, itemContainer_;
+    engine::ObjectRef paddle_, target_, ballContainer_, itemContainer_, board_;
     engine::Vec2 pointer_;
     bool held_ = false;
     bool releaseNext_ = false;
     int attempt_ = 0;
     int launches_ = 0;
     float aimX_ = 100.0f;
-    std::vector<Ball> balls_;  // reused every frame
+    /// Where on the paddle the coming ball should land, from its centre: the return's angle.
+    float steer_ = 0.0f;
+    float lastSoonest_ = 0.0f;
+    std::mt19937_64 random_;
+    std::vector<Ball> balls_;            // reused every frame
+    std::vector<engine::Vec3> targets_;  // reused every frame
 };
 
 }  // namespace app

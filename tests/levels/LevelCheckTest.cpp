@@ -96,3 +96,39 @@ TEST(CheckBoard, AGapOfOneCellLetsTheBallIn) {
 
 }  // namespace
 }  // namespace levels
+
+namespace levels {
+namespace {
+
+TEST(Likeness, SharesOfTilePlacesInThreeDimensions) {
+    const std::vector<BoardObject> a = {Tile(90, 20), Tile(93.2f, 20), Tile(96.4f, 20),
+                                        Tile(99.6f, 20)};
+    std::vector<BoardObject> b = a;
+    EXPECT_DOUBLE_EQ(Likeness(a, b), 1.0);
+    // Half the places the same: 2 shared out of 6 either board has.
+    b = {Tile(90, 20), Tile(93.2f, 20), Tile(90, 30), Tile(93.2f, 30)};
+    EXPECT_DOUBLE_EQ(Likeness(a, b), 2.0 / 6.0);
+    // The same plan one layer up shares nothing; blocks are not tiles.
+    b = {Tile(90, 20, 1), Tile(93.2f, 20, 1), Tile(96.4f, 20, 1), Tile(99.6f, 20, 1),
+         Block(90, 20, 100, 100)};
+    EXPECT_DOUBLE_EQ(Likeness(a, b), 0.0);
+    // C tiles are tiles too.
+    b = {Tile(90, 20, 0, 'C'), Tile(93.2f, 20), Tile(96.4f, 20), Tile(99.6f, 20)};
+    EXPECT_DOUBLE_EQ(Likeness(a, b), 1.0);
+}
+
+TEST(LargestTileStep, TheBiggestJumpEitherWayBetweenNeighbours) {
+    const std::vector<int> tiles = {12, 15, 59, 14, 20, 0, 139, 30};
+    const TileStep all = LargestTileStep(tiles, 0, tiles.size());
+    EXPECT_EQ(all.first, 6u);  // 139 down to 30; the empty entry is left out
+    EXPECT_EQ(all.from, 139);
+    EXPECT_EQ(all.to, 30);
+    EXPECT_NEAR(all.ratio, 139.0 / 30.0, 1e-9);
+    const TileStep early = LargestTileStep(tiles, 0, 4);
+    EXPECT_EQ(early.first, 2u);
+    EXPECT_NEAR(early.ratio, 59.0 / 14.0, 1e-9);
+    EXPECT_DOUBLE_EQ(LargestTileStep({}, 0, 10).ratio, 1.0);
+}
+
+}  // namespace
+}  // namespace levels

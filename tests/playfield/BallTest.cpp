@@ -152,7 +152,7 @@ TEST_P(BallReturn, LeavesThePaddleAtTheAngleOfWhereItTouched) {
 INSTANTIATE_TEST_SUITE_P(
     Offsets, BallReturn,
     ::testing::Values(ReturnCase{0.0f, 0.0f, 0.0f}, ReturnCase{0.0f, 0.7f, 0.0f},
-                      ReturnCase{2.5f, 0.0f, 26.0f}, ReturnCase{-2.5f, -0.5f, -26.0f},
+                      ReturnCase{2.5f, 0.0f, 26.0f}, ReturnCase{-2.5f, 0.2f, -26.0f},
                       ReturnCase{5.0f, 0.0f, 52.0f}, ReturnCase{-4.5f, 0.3f, -47.0f}));
 
 TEST_F(Ball, TheLastBallLostRaisesTheEndFlag) {

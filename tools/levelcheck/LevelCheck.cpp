@@ -1,12 +1,14 @@
 #include "tools/levelcheck/LevelCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
+#include <iterator>
 
 namespace levels {
 namespace {
@@ -329,6 +331,47 @@ class BoardChecker {
 
 LevelReport CheckBoard(const std::vector<BoardObject>& objects, int skippedRecords) {
     return BoardChecker(objects).Run(skippedRecords);
+}
+
+double Likeness(const std::vector<BoardObject>& a, const std::vector<BoardObject>& b) {
+    auto places = [](const std::vector<BoardObject>& objects) {
+        std::vector<std::array<long, 3>> out;
+        for (const BoardObject& o : objects) {
+            if (!o.name.empty() && (o.name[0] == 'S' || o.name[0] == 'C')) {
+                out.push_back({std::lround(o.position.x * 10.0f), std::lround(o.position.y * 10.0f),
+                               std::lround(o.position.z * 10.0f)});
+            }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    };
+    const auto pa = places(a);
+    const auto pb = places(b);
+    if (pa.empty() && pb.empty()) {
+        return 1.0;
+    }
+    std::vector<std::array<long, 3>> shared;
+    std::set_intersection(pa.begin(), pa.end(), pb.begin(), pb.end(), std::back_inserter(shared));
+    const size_t either = pa.size() + pb.size() - shared.size();
+    return static_cast<double>(shared.size()) / static_cast<double>(either);
+}
+
+TileStep LargestTileStep(const std::vector<int>& tiles, size_t begin, size_t end) {
+    TileStep best;
+    end = std::min(end, tiles.size());
+    for (size_t i = begin; i + 1 < end; ++i) {
+        const int a = tiles[i];
+        const int b = tiles[i + 1];
+        if (a <= 0 || b <= 0) {
+            continue;
+        }
+        const double ratio = static_cast<double>(std::max(a, b)) / std::min(a, b);
+        if (ratio > best.ratio) {
+            best = {i, a, b, ratio};
+        }
+    }
+    return best;
 }
 
 std::string FormatReportLine(int index, const std::string& name, const LevelReport& report) {

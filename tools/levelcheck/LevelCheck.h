@@ -29,6 +29,21 @@ struct LevelReport {
 /// the paddle once the tiles in its way are gone (blocks stay).
 LevelReport CheckBoard(const std::vector<BoardObject>& objects, int skippedRecords);
 
+/// How alike two boards are: the share of tile places (S and C, in 3D, to a tenth of a unit)
+/// that they have in common, out of the places either has: 1 for the same board, 0 for boards
+/// without a tile in the same place.
+double Likeness(const std::vector<BoardObject>& a, const std::vector<BoardObject>& b);
+
+/// The biggest jump in tile count between two neighbouring levels of a run.
+struct TileStep {
+    size_t first = 0;  ///< index of the first of the two levels in the run
+    int from = 0, to = 0;
+    double ratio = 1.0;  ///< the larger count over the smaller, at least 1
+};
+
+/// Over `tiles[begin, end)`; levels without tiles are left out of the comparison.
+TileStep LargestTileStep(const std::vector<int>& tiles, size_t begin, size_t end);
+
 /// One line: index, name, counts, the board's extent, then "ok" or the faults.
 std::string FormatReportLine(int index, const std::string& name, const LevelReport& report);
 

@@ -19,15 +19,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-levels::LevelReport CheckFile(const fs::path& templateRoot, const fs::path& path) {
+levels::LevelReport CheckFile(const fs::path& templateRoot, const fs::path& path,
+                              std::vector<levels::BoardObject>& objects) {
     const auto layout = levels::ReadLayoutFile(path);
     if (!layout) {
         levels::LevelReport missing;
         missing.faults.push_back("cannot read " + path.string());
         return missing;
     }
+    objects = layout->objects;
     return levels::CheckBoard(
         layout->objects, layout->skipped + levels::CountMissingTemplates(*layout, templateRoot));
+}
+
+// A new player meets the levels in table order: a board far bigger or smaller than the ones
+// around it is a wall in the difficulty. The early levels are where it hurts most.
+constexpr size_t kEarlyLevels = 60;
+
+void PrintTileSteps(const std::vector<int>& tilesByIndex) {
+    auto print = [&](const char* label, size_t end) {
+        const levels::TileStep step = levels::LargestTileStep(tilesByIndex, 0, end);
+        std::printf("largest tile step%s: levels %zu and %zu, %d to %d tiles, %.2fx\n", label,
+                    step.first + 1, step.first + 2, step.from, step.to, step.ratio);
+    };
+    print("", tilesByIndex.size());
+    print(" in the first 60 levels", kEarlyLevels);
+}
+
+void PrintMostAlike(const std::map<std::string, std::vector<levels::BoardObject>>& boards) {
+    double best = -1.0;
+    std::string a, b;
+    for (auto i = boards.begin(); i != boards.end(); ++i) {
+        for (auto j = std::next(i); j != boards.end(); ++j) {
+            const double likeness = levels::Likeness(i->second, j->second);
+            if (likeness > best) {
+                best = likeness;
+                a = i->first;
+                b = j->first;
+            }
+        }
+    }
+    if (best >= 0.0) {
+        std::printf("most alike designs: %s and %s, %.0f%% of tile places shared\n", a.c_str(),
+                    b.c_str(), best * 100.0);
+    }
 }
 
 /// Level files under LevelTab that the table never names.
@@ -83,9 +118,12 @@ int main(int argc, char** argv) {
     const fs::path templateRoot = argc == 3 ? argv[2] : assetRoot;
     int faulty = 0;
     std::map<std::string, int> tilesByLevel;
+    std::vector<int> tilesByIndex;
+    std::map<std::string, std::vector<levels::BoardObject>> boards;
     for (size_t index = 0; index < levels::LevelTableSize(); ++index) {
         const std::string name(levels::LevelNameAt(index));
         if (name.empty()) {
+            tilesByIndex.push_back(0);
             continue;
         }
         const std::string relative = levels::LevelFilePath(name);
@@ -93,9 +131,10 @@ int main(int argc, char** argv) {
         if (relative.empty()) {
             report.faults.push_back("no group in the name");
         } else {
-            report = CheckFile(templateRoot, assetRoot / relative);
+            report = CheckFile(templateRoot, assetRoot / relative, boards[name]);
         }
         tilesByLevel[name] = report.tilesS;
+        tilesByIndex.push_back(report.tilesS);
         faulty += report.faults.empty() ? 0 : 1;
         std::printf("%s\n",
                     levels::FormatReportLine(static_cast<int>(index), name, report).c_str());
@@ -105,6 +144,8 @@ int main(int argc, char** argv) {
         std::printf("FAULT: %s is not a level of the table\n", stray.c_str());
     }
     PrintSummary(tilesByLevel);
+    PrintTileSteps(tilesByIndex);
+    PrintMostAlike(boards);
     const bool ok = faulty == 0 && strays.empty();
     std::printf("%s: %d faulty level entries, %zu stray files\n", ok ? "ok" : "FAULT", faulty,
                 strays.size());
