@@ -7,6 +7,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class RigidBody;
+}
+
 namespace game {
 
 /// The player's paddle at the near edge of the field. Before a launch it waits at home with a
