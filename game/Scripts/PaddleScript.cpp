@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/core/Components.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/SceneNames.h"

@@ -6,8 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Components.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/PlayScript.h"
 #include "tests/playfield/PlayFieldFixture.h"
