@@ -46,6 +46,8 @@ std::string UsageText() {
            "                         as PNG (with --autoplay the bot plays)\n"
            "  --level N              the level number to play (default 1)\n"
            "  --frames K             frames before the screenshot (default 60)\n"
+           "  --bot-misses           with --screenshot --autoplay: the bot launches, then drags the\n"
+           "                         paddle aside (how a game over gets on screen)\n"
            "  --stats                print fps, cpu_ms, draw_calls and bodies_awake on exit\n"
            "  --record FILE          write the run's input (seed, screen, every frame) to FILE\n"
            "  --replay FILE          play a recorded run back headless; ends as the run did\n";
@@ -104,6 +106,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(o.screenshot))
                 return fail("--screenshot needs a file");
+        } else if (a == "--bot-misses") {
+            o.botMisses = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--level") {

@@ -15,6 +15,7 @@ struct Options {
     bool demo = false;
     bool progress = false;
     bool autoplay = false;
+    bool botMisses = false;
     int levelFrom = 1;
     int levelTo = 1;
     std::string dumpLayout;

@@ -1,11 +1,13 @@
 #include "app/WindowedGame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AutoplayBot.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/PhysicsBridge.h"
+#include "game/Scripts/PaddleScript.h"
 
 namespace app {
 
@@ -56,11 +58,26 @@ int RunScreenshot(const Options& o) {
         bot = std::make_unique<AutoplayBot>(eng, runner);
     FrameFigures figures;
     engine::DebugOverlay overlay;
+    float missX = 0.0f;
     // Every frame is prepared, so that effects age as on screen; only the last one is drawn.
     game.Gl().SetDrawing(false);
     for (int i = 0; i < o.frames; ++i) {
-        if (bot)
-            bot->Think();
+        // A missing bot only aims and launches, then drags the paddle into the corner and
+        // holds it there.
+        if (bot && (!o.botMisses || !game::PaddleScript::StartFiredFlag)) {
+            if (missX > 0.0f) {
+                // The finger comes off before the bot aims the next ball.
+                runner.PointerUp();
+                missX = 0.0f;
+            } else {
+                bot->Think();
+            }
+        } else if (bot) {
+            if (missX <= 0.0f)
+                missX = static_cast<float>(eng.ScreenWidth()) * 0.5f;
+            missX = std::max(1.0f, missX - 12.0f);
+            runner.PointerTo({missX, static_cast<float>(eng.ScreenHeight()) * 0.2f}, true);
+        }
         if (i + 1 == o.frames) {
             game.Gl().SetDrawing(true);
             if (o.stats) {
