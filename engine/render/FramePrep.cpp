@@ -279,15 +279,17 @@ void FramePrep::AddParticles(const Object& object, const ParticleEffect& effect,
     const float scale = glm::length(Vec3(world[0]));
 
     if (effect.style == "glow") {
-        // A soft halo that follows its object: particles born one after another, each swelling
-        // and fading over its life.
+        // A soft halo that follows its object: a steady core, and particles born one after
+        // another that swell and fade over their life.
+        const float grow = std::max(scale, 1.0f);
+        out.particles.push_back({Vec4(origin, 0.55f * grow), Vec4(Vec3(effect.color), effect.color.w * 0.55f)});
         for (int i = 0; i < count; ++i) {
             const float phase = std::fmod(static_cast<float>(time_) / life + static_cast<float>(i) / static_cast<float>(count), 1.0f);
             const uint32_t h = Hash(seed, static_cast<uint32_t>(i) + static_cast<uint32_t>(time_ / life) * 131u);
             const Vec3 jitter(Unit(h) - 0.5f, 0.0f, Unit(h >> 8) - 0.5f);
-            const float size = (0.35f + 0.35f * phase) * std::max(scale, 1.0f);
-            out.particles.push_back({Vec4(origin + jitter * 0.4f, size),
-                                     Vec4(Vec3(effect.color), effect.color.w * 0.35f * (1.0f - phase))});
+            const float size = (0.3f + 0.45f * phase) * grow;
+            out.particles.push_back({Vec4(origin + jitter * 0.5f, size),
+                                     Vec4(Vec3(effect.color), effect.color.w * 0.6f * (1.0f - phase))});
         }
         return;
     }
