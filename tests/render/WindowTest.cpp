@@ -27,8 +27,10 @@ std::unique_ptr<engine::Engine> MakeWindowEngine(const app::WindowServices& w) {
     config.captureLog = true;
     auto services = [&](engine::Log& log) {
         engine::EngineServices s;
-        if (w.makeInput) s.input = w.makeInput();
-        if (w.makeRenderer) s.renderer = w.makeRenderer(log);
+        if (w.makeInput)
+            s.input = w.makeInput();
+        if (w.makeRenderer)
+            s.renderer = w.makeRenderer(log);
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);
@@ -72,7 +74,8 @@ class WindowFrames : public testing::Test {
     app::WindowedGame game;
 
     void SetUp() override {
-        if (!display.Running()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+        if (!display.Running())
+            GTEST_SKIP() << "Xvfb is not installed: no window tests";
     }
     void TearDown() override { game.Close(); }
 
@@ -83,7 +86,8 @@ class WindowFrames : public testing::Test {
         o.height = height;
         const bool ok = game.Open(o, player, MakeWindowEngine);
         // Software GL is slow: only the frames a test looks at are drawn.
-        if (ok && !player) game.Gl().SetDrawing(false);
+        if (ok && !player)
+            game.Gl().SetDrawing(false);
         return ok;
     }
     Picture Draw(engine::HeadlessRunner& runner) {
@@ -131,9 +135,12 @@ TEST_F(WindowFrames, TilesShowTheirOwnFaceArtWhereTheyAreOnScreen) {
     float ownSum = 0.0f, otherSum = 0.0f;
     for (const engine::MeshInstance& t : tiles) {
         const int face = static_cast<int>(t.params.x);
-        if (face < 0 || static_cast<int>(t.params.y) != static_cast<int>(engine::SurfaceStyle::Tile)) continue;
+        if (face < 0 ||
+            static_cast<int>(t.params.y) != static_cast<int>(engine::SurfaceStyle::Tile))
+            continue;
         // The rails hide part of the tiles beside them from this camera.
-        if (std::abs(t.model[3].x - 100.0f) > 22.0f) continue;
+        if (std::abs(t.model[3].x - 100.0f) > 22.0f)
+            continue;
         std::vector<float> seen, own, other;
         const int otherFace = (face % 42 + 9) % 42;  // another suit, same place in it
         for (int j = 0; j < 9; ++j) {
@@ -148,12 +155,14 @@ TEST_F(WindowFrames, TilesShowTheirOwnFaceArtWhereTheyAreOnScreen) {
             }
         }
         const auto [lo, hi] = std::minmax_element(own.begin(), own.end());
-        if (*hi - *lo < 0.3f) continue;  // a plain face says nothing about where art lands
+        if (*hi - *lo < 0.3f)
+            continue;  // a plain face says nothing about where art lands
         const float r = Correlation(seen, own);
         EXPECT_GT(r, 0.5f) << "face " << face << " at " << t.model[3].x << ", " << t.model[3].z;
         ownSum += r;
         otherSum += Correlation(seen, other);
-        if (++checked == 12) break;
+        if (++checked == 12)
+            break;
     }
     ASSERT_GE(checked, 6);
     const float n = static_cast<float>(checked);
@@ -180,12 +189,15 @@ TEST_F(WindowFrames, TheShadowDarkensTheFloorBesideTheBoard) {
         const Vec3 centre = Vec3(t.model[3]);
         const engine::Vec2 away = glm::normalize(engine::Vec2(l.x, l.z));
         const float reach = 1.0f / std::max(std::abs(away.x) / 1.6f, std::abs(away.y) / 2.1f);
-        const Vec3 floor(centre.x + away.x * (reach + 1.1f), 0.01f, centre.z + away.y * (reach + 1.1f));
+        const Vec3 floor(centre.x + away.x * (reach + 1.1f), 0.01f,
+                         centre.z + away.y * (reach + 1.1f));
         bool covered = false;
         for (const engine::MeshInstance& o : tiles) {
-            covered |= std::abs(o.model[3].x - floor.x) < 1.9f && std::abs(o.model[3].z - floor.z) < 2.4f;
+            covered |=
+                std::abs(o.model[3].x - floor.x) < 1.9f && std::abs(o.model[3].z - floor.z) < 2.4f;
         }
-        if (covered) continue;
+        if (covered)
+            continue;
         const engine::Vec2 px = Project(floor, lit);
         ++points;
         darker += lit.Luma(px.x, px.y) < flat.Luma(px.x, px.y) * 0.85f ? 1 : 0;
@@ -196,17 +208,20 @@ TEST_F(WindowFrames, TheShadowDarkensTheFloorBesideTheBoard) {
 
 TEST_F(WindowFrames, AResizeReachesThePlaySceneAndItsFieldOfView) {
     ASSERT_TRUE(Open(1, 540, 1170, true));
-    for (int i = 0; i < 5; ++i) game.Tick();
+    for (int i = 0; i < 5; ++i)
+        game.Tick();
     EXPECT_FLOAT_EQ(game.Eng().MainCamera()->fieldOfView, 112.0f);  // tall
     game.Window().Resize(900, 900);
-    for (int i = 0; i < 5; ++i) game.Tick();
+    for (int i = 0; i < 5; ++i)
+        game.Tick();
     EXPECT_EQ(game.Eng().ScreenWidth(), game.Window().PixelWidth());
     EXPECT_EQ(game.Eng().ScreenHeight(), game.Window().PixelHeight());
     EXPECT_FLOAT_EQ(game.Eng().MainCamera()->fieldOfView, 101.0f);  // square
     const float f = game.Gl().LastFrame().projection[1][1];
     EXPECT_NEAR(f, 1.0f / std::tan(glm::radians(101.0f) * 0.5f), 1e-4f);
     game.Window().Resize(600, 900);  // 0.67: the ordinary phone shape
-    for (int i = 0; i < 5; ++i) game.Tick();
+    for (int i = 0; i < 5; ++i)
+        game.Tick();
     EXPECT_FLOAT_EQ(game.Eng().MainCamera()->fieldOfView, 102.0f);
 }
 
@@ -220,13 +235,15 @@ void PushWindowEvent(SDL_Window* window, Uint8 event) {
 
 TEST_F(WindowFrames, FocusLossPausesGameTimeAndFocusGainResumesWithoutAJump) {
     ASSERT_TRUE(Open(1, 540, 1170, true));
-    for (int i = 0; i < 10; ++i) game.Tick();
+    for (int i = 0; i < 10; ++i)
+        game.Tick();
     PushWindowEvent(game.Window().Raw(), SDL_WINDOWEVENT_FOCUS_LOST);
     game.Tick();
     EXPECT_TRUE(game.Eng().Paused());
     const double stopped = game.Eng().GetTime().time;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (int i = 0; i < 3; ++i) game.Tick();
+    for (int i = 0; i < 3; ++i)
+        game.Tick();
     EXPECT_EQ(game.Eng().GetTime().time, stopped);
 
     PushWindowEvent(game.Window().Raw(), SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -237,6 +254,29 @@ TEST_F(WindowFrames, FocusLossPausesGameTimeAndFocusGainResumesWithoutAJump) {
     // A few ordinary frames later, not the 0.3 s spent away.
     EXPECT_GT(game.Eng().GetTime().time, stopped);
     EXPECT_LT(game.Eng().GetTime().time - stopped, 0.15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowFrames, EveryShaderAlsoBuildsAsGlslEs300) {
+    // Phones run OpenGL ES 3.0: the same sources with the ES header must compile and link
+    // (Mesa takes ES 3.00 shaders in a desktop context).
+    ASSERT_TRUE(Open(1, 200, 400, false));
+    namespace sh = engine::shaders;
+    const std::pair<std::string_view, std::string_view> programs[] = {
+        {sh::kMeshVertex, sh::kMeshFragment},
+        {sh::kShadowVertex, sh::kShadowFragment},
+        {sh::kBackgroundVertex, sh::kBackgroundFragment},
+        {sh::kParticleVertex, sh::kParticleFragment},
+        {sh::kLineVertex, sh::kLineFragment},
+        {sh::kInterfaceVertex, sh::kInterfaceFragment}};
+    for (const auto& [vs, fs] : programs) {
+        std::string error;
+        EXPECT_NE(engine::GlRenderer::CompileProgram(vs, fs, sh::Dialect::Es300, error), 0u)
+            << error;
+    }
 }
 
 }  // namespace
