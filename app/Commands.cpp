@@ -9,7 +9,6 @@
 
 #include "engine/ads/system/AdsSystem.h"
 #include "engine/audio/NullAudio.h"
-#include "engine/audio/SdlMixerAudio.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/render/Renderer.h"
@@ -76,8 +75,8 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
             s.store->Open(engine::StoreFileIn(dir));
         }
         // The device output only for a player in a window; every other run records.
-        if (window != nullptr && window->realAudio) {
-            s.audio = engine::SdlMixerAudio::Create(log, config.assetRoot);
+        if (window != nullptr && window->makeAudio) {
+            s.audio = window->makeAudio(log, config.assetRoot);
         }
         if (s.audio == nullptr) {
             s.audio = std::make_unique<engine::NullAudio>(log, config.assetRoot);

@@ -12,7 +12,9 @@ namespace app {
 struct WindowServices {
     std::function<std::unique_ptr<engine::InputSource>()> makeInput;
     std::function<std::unique_ptr<engine::Renderer>(engine::Log&)> makeRenderer;
-    bool realAudio = false;  ///< the audio device (a player's run), else the recording output
+    /// The audio output of a player's run; empty records, as headless runs do.
+    std::function<std::unique_ptr<engine::AudioOutput>(engine::Log&, const std::filesystem::path&)>
+        makeAudio;
 };
 
 /// An engine with the game's behaviours registered and the shared state at its start values;

@@ -93,7 +93,15 @@ bool WindowedGame::Open(const Options& o, bool player, const EngineMaker& make) 
         return false;
 
     WindowServices services;
-    services.realAudio = player;
+    if (player) {
+        services.makeAudio =
+            [this](engine::Log& log,
+                   const std::filesystem::path& root) -> std::unique_ptr<engine::AudioOutput> {
+            auto audio = std::make_unique<DeviceAudio>(log, root);
+            audio_ = audio.get();
+            return audio;
+        };
+    }
     if (player) {
         // Screenshots take their input from the bot through the headless runner instead.
         services.makeInput = [this]() -> std::unique_ptr<engine::InputSource> {
@@ -147,6 +155,8 @@ bool WindowedGame::Tick() {
     if (!presented_) {
         presented_ = true;
         firstFrameAt_ = Clock::now();
+        if (audio_ != nullptr)
+            audio_->Open();
     }
 
     const engine::WindowEvents ev =

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/DeviceAudio.h"
 #include "engine/platform/SdlInputSource.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/DebugOverlay.h"
@@ -65,6 +66,7 @@ class WindowedGame {
     std::unique_ptr<engine::Engine> engine_;
     engine::SdlInputSource* input_ = nullptr;
     engine::GlRenderer* renderer_ = nullptr;
+    DeviceAudio* audio_ = nullptr;
     engine::DebugOverlay overlayList_;
     FrameFigures figures_;
     bool overlay_ = false;
