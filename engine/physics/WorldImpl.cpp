@@ -191,6 +191,9 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     Body& added = *body;
     slots_[index].body = std::move(body);
     ++bodyCount_;
+    if (!added.triggers.empty()) {
+        triggerBodies_.push_back(index);  // few: a step only looks at these for its triggers
+    }
     ReserveForBodies();
     AddToWorld(added);
     if (def.startAsleep && def.canSleep && added.kind == BodyKind::Dynamic) {
@@ -263,6 +266,7 @@ void WorldImpl::Destroy(Body& body) {
     slot.body.reset();
     slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
     freeSlots_.push_back(index);
+    std::erase(triggerBodies_, index);
     --bodyCount_;
 }
 
@@ -492,9 +496,9 @@ void WorldImpl::CollectMoved() {
 }
 
 void WorldImpl::SyncAwakeTriggers() {
-    for (Slot& slot : slots_) {
-        Body* body = slot.body.get();
-        if (body == nullptr || body->triggers.empty() || body->kind == BodyKind::Static) {
+    for (const uint32_t slot : triggerBodies_) {
+        Body* body = AtSlot(slot);
+        if (body == nullptr || body->kind == BodyKind::Static) {
             continue;
         }
         // Sleeping bodies did not move; only a change of sleep state needs passing on.

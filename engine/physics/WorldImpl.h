@@ -214,6 +214,7 @@ class WorldImpl {
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> triggerBodies_;  ///< slots of the bodies that carry triggers
     size_t bodyCount_ = 0;
     size_t reservedBodies_ = 0;
 
