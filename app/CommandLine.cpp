@@ -46,7 +46,10 @@ std::string UsageText() {
            "                         as PNG (with --autoplay the bot plays)\n"
            "  --level N              the level number to play (default 1)\n"
            "  --frames K             frames before the screenshot (default 60)\n"
-           "  --bot-misses           with --screenshot --autoplay: the bot launches, then drags the\n"
+           "  --after-dialog K       with --screenshot: the picture K frames after a result\n"
+           "                         dialog opened (--frames is then the most to wait)\n"
+           "  --bot-misses           with --screenshot --autoplay: the bot launches, then drags "
+           "the\n"
            "                         paddle aside (how a game over gets on screen)\n"
            "  --stats                print fps, cpu_ms, draw_calls and bodies_awake on exit\n"
            "  --record FILE          write the run's input (seed, screen, every frame) to FILE\n"
@@ -106,6 +109,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(o.screenshot))
                 return fail("--screenshot needs a file");
+        } else if (a == "--after-dialog") {
+            if (!value(v) || !ParseInt(v, o.afterDialog) || o.afterDialog < 0 ||
+                o.afterDialog > 100000)
+                return fail("--after-dialog needs a number of frames");
         } else if (a == "--bot-misses") {
             o.botMisses = true;
         } else if (a == "--stats") {

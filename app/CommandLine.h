@@ -16,6 +16,7 @@ struct Options {
     bool progress = false;
     bool autoplay = false;
     bool botMisses = false;
+    int afterDialog = -1;
     int levelFrom = 1;
     int levelTo = 1;
     std::string dumpLayout;

@@ -7,7 +7,9 @@
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/PhysicsBridge.h"
+#include "game/Scripts/Outcome.h"
 #include "game/Scripts/PaddleScript.h"
+#include "game/Scripts/PlayScript.h"
 
 namespace app {
 
@@ -61,7 +63,17 @@ int RunScreenshot(const Options& o) {
     float missX = 0.0f;
     // Every frame is prepared, so that effects age as on screen; only the last one is drawn.
     game.Gl().SetDrawing(false);
-    for (int i = 0; i < o.frames; ++i) {
+    int frames = o.frames;
+    bool ended = false;
+    for (int i = 0; i < frames; ++i) {
+        // With --after-dialog the picture is taken that many frames after a result dialog
+        // opened, whenever that is.
+        const int outcome = game::PlayScript::GameOverType;
+        if (o.afterDialog >= 0 && !ended &&
+            (outcome == game::outcome::kClearDialog || outcome == game::outcome::kGameOverDialog)) {
+            ended = true;
+            frames = i + o.afterDialog + 1;
+        }
         // A missing bot only aims and launches, then drags the paddle into the corner and
         // holds it there.
         if (bot && (!o.botMisses || !game::PaddleScript::StartFiredFlag)) {
@@ -78,7 +90,7 @@ int RunScreenshot(const Options& o) {
             missX = std::max(1.0f, missX - 12.0f);
             runner.PointerTo({missX, static_cast<float>(eng.ScreenHeight()) * 0.2f}, true);
         }
-        if (i + 1 == o.frames) {
+        if (i + 1 == frames) {
             game.Gl().SetDrawing(true);
             if (o.stats) {
                 DrawFigures(overlay, figures, game.Window().PixelHeight());

@@ -12,6 +12,6 @@ shot() {
 }
 shot 1-level1-waiting --level 1 --frames 90
 shot 2-hard-board-in-play --level 227 --autoplay --frames 2700
-shot 3-cleared-with-dialog --level 1 --autoplay --frames 7200
+shot 3-cleared-with-dialog --level 1 --autoplay --frames 30000 --after-dialog 45
 shot 4-tall-1080x2436 --level 227 --size 1080x2436 --autoplay --frames 600
-shot 5-game-over --level 227 --autoplay --bot-misses --frames 12000
+shot 5-game-over --level 227 --autoplay --bot-misses --frames 30000 --after-dialog 30

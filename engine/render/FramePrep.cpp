@@ -39,8 +39,10 @@ Vec3 Translation(const Mat4& m) {
 }
 
 int LayerRank(const std::string& layer) {
-    if (layer.empty() || layer == "Default") return 0;
-    if (layer == "Background") return -1;
+    if (layer.empty() || layer == "Default")
+        return 0;
+    if (layer == "Background")
+        return -1;
     return 1;
 }
 
@@ -79,7 +81,8 @@ SurfaceStyle FramePrep::StyleFor(const std::string& shader) {
         {"metal", SurfaceStyle::Metal}, {"glossy", SurfaceStyle::Glossy},
         {"unlit", SurfaceStyle::Unlit}, {"block", SurfaceStyle::Block}};
     for (const auto& [name, style] : kNames) {
-        if (shader == name) return style;
+        if (shader == name)
+            return style;
     }
     return SurfaceStyle::Lit;
 }
@@ -109,9 +112,11 @@ bool FramePrep::MeshFor(const std::string& name, MeshKind& kind, SurfaceStyle& f
 }
 
 SurfaceStyle FramePrep::CachedStyle(const Material* material) {
-    if (material == nullptr) return SurfaceStyle::Lit;
+    if (material == nullptr)
+        return SurfaceStyle::Lit;
     auto it = styles_.find(material);
-    if (it != styles_.end()) return it->second;
+    if (it != styles_.end())
+        return it->second;
     const SurfaceStyle s = StyleFor(material->shader);
     styles_.emplace(material, s);
     return s;
@@ -125,29 +130,37 @@ void FramePrep::Build(const World& world, int width, int height, double time, Fr
     camera_ = nullptr;
     light_ = nullptr;
     lines_.clear();
-    for (Effect& e : effects_) e.seen = false;
+    for (Effect& e : effects_)
+        e.seen = false;
     sceneMin_ = Vec3(1e9f);
     sceneMax_ = Vec3(-1e9f);
 
     for (size_t i = 0; i < world.RootCount(); ++i) {
-        if (const Object* root = world.Root(i)) Walk(*root, out);
+        if (const Object* root = world.Root(i))
+            Walk(*root, out);
     }
     std::erase_if(effects_, [](const Effect& e) { return !e.seen; });
 
-    if (camera_ != nullptr) SetCamera(*camera_, cameraWorld_, out);
-    if (light_ != nullptr) SetLight(*light_, lightWorld_, out);
+    if (camera_ != nullptr)
+        SetCamera(*camera_, cameraWorld_, out);
+    if (light_ != nullptr)
+        SetLight(*light_, lightWorld_, out);
     FitShadow(out);
-    for (const LineRenderer* line : lines_) AddLine(*line, out);
+    for (const LineRenderer* line : lines_)
+        AddLine(*line, out);
 
     // Transparent meshes: lower layers and orders first, then far to near.
     for (auto& list : out.transparent) {
         const Vec3 eye = out.cameraPosition;
         std::sort(list.begin(), list.end(), [&](const MeshInstance& a, const MeshInstance& b) {
             const float ka = a.params.x, kb = b.params.x;  // layer and order, packed below
-            if (ka != kb) return ka < kb;
-            return glm::distance(Translation(a.model), eye) > glm::distance(Translation(b.model), eye);
+            if (ka != kb)
+                return ka < kb;
+            return glm::distance(Translation(a.model), eye) >
+                   glm::distance(Translation(b.model), eye);
         });
-        for (MeshInstance& m : list) m.params.x = -1.0f;
+        for (MeshInstance& m : list)
+            m.params.x = -1.0f;
     }
 }
 
@@ -158,7 +171,8 @@ void FramePrep::Walk(const Object& root, FrameData& out) {
         const WalkItem item = stack_.back();
         stack_.pop_back();
         const Object& o = *item.object;
-        if (!o.ActiveSelf()) continue;
+        if (!o.ActiveSelf())
+            continue;
         const Mat4 world = item.parentWorld * o.LocalMatrix();
 
         const MeshRenderer* mesh = nullptr;
@@ -168,7 +182,8 @@ void FramePrep::Walk(const Object& root, FrameData& out) {
             if (t == ComponentTypeOf<MeshRenderer>()) {
                 mesh = static_cast<const MeshRenderer*>(c.get());
             } else if (t == ComponentTypeOf<Collider>()) {
-                if (collider == nullptr) collider = static_cast<const Collider*>(c.get());
+                if (collider == nullptr)
+                    collider = static_cast<const Collider*>(c.get());
             } else if (t == ComponentTypeOf<ParticleEffect>()) {
                 AddParticles(o, *static_cast<const ParticleEffect*>(c.get()), world, out);
             } else if (t == ComponentTypeOf<LineRenderer>()) {
@@ -186,11 +201,13 @@ void FramePrep::Walk(const Object& root, FrameData& out) {
                 }
             }
         }
-        if (mesh != nullptr && mesh->visible) AddMesh(o, *mesh, collider, world, out);
+        if (mesh != nullptr && mesh->visible)
+            AddMesh(o, *mesh, collider, world, out);
 
         // Children pushed in reverse so they come out in order.
         for (size_t i = o.ChildCount(); i-- > 0;) {
-            if (const Object* child = o.Child(i)) stack_.push_back({child, world});
+            if (const Object* child = o.Child(i))
+                stack_.push_back({child, world});
         }
     }
 }
@@ -200,16 +217,21 @@ void FramePrep::AddMesh(const Object& object, const MeshRenderer& renderer,
     (void)object;
     MeshKind kind;
     SurfaceStyle forced;
-    if (!MeshFor(renderer.mesh, kind, forced)) return;
+    if (!MeshFor(renderer.mesh, kind, forced))
+        return;
     const Material* material = renderer.materials.empty() ? nullptr : renderer.materials[0].get();
     // An empty first slot draws nothing, as a failed material load must not draw garbage.
-    if (!renderer.materials.empty() && material == nullptr) return;
+    if (!renderer.materials.empty() && material == nullptr)
+        return;
 
     MeshInstance inst;
     inst.color = renderer.color * (material != nullptr ? material->color : Vec4(1.0f));
     SurfaceStyle style = CachedStyle(material);
-    if (forced != SurfaceStyle::Lit) style = forced;
-    const float face = (material != nullptr && style == SurfaceStyle::Tile) ? static_cast<float>(material->face) : -1.0f;
+    if (forced != SurfaceStyle::Lit)
+        style = forced;
+    const float face = (material != nullptr && style == SurfaceStyle::Tile)
+                           ? static_cast<float>(material->face)
+                           : -1.0f;
     inst.params = Vec4(face, static_cast<float>(style), 0.0f, 0.0f);
 
     if (kind == MeshKind::Capsule) {
@@ -246,7 +268,8 @@ void FramePrep::AddMesh(const Object& object, const MeshRenderer& renderer,
     const Vec3 p = Translation(inst.model);
     const bool transparent = inst.color.w < 0.999f || style == SurfaceStyle::Unlit;
     if (transparent) {
-        inst.params.x = static_cast<float>(LayerRank(renderer.sortingLayer) * 100000 + renderer.sortingOrder);
+        inst.params.x =
+            static_cast<float>(LayerRank(renderer.sortingLayer) * 100000 + renderer.sortingOrder);
         out.transparent[static_cast<size_t>(kind)].push_back(inst);
     } else {
         if (style != SurfaceStyle::Felt) {
@@ -282,14 +305,19 @@ void FramePrep::AddParticles(const Object& object, const ParticleEffect& effect,
         // A soft halo that follows its object: a steady core, and particles born one after
         // another that swell and fade over their life.
         const float grow = std::max(scale, 1.0f);
-        out.particles.push_back({Vec4(origin, 0.55f * grow), Vec4(Vec3(effect.color), effect.color.w * 0.55f)});
+        out.particles.push_back(
+            {Vec4(origin, 0.55f * grow), Vec4(Vec3(effect.color), effect.color.w * 0.55f)});
         for (int i = 0; i < count; ++i) {
-            const float phase = std::fmod(static_cast<float>(time_) / life + static_cast<float>(i) / static_cast<float>(count), 1.0f);
-            const uint32_t h = Hash(seed, static_cast<uint32_t>(i) + static_cast<uint32_t>(time_ / life) * 131u);
+            const float phase = std::fmod(static_cast<float>(time_) / life +
+                                              static_cast<float>(i) / static_cast<float>(count),
+                                          1.0f);
+            const uint32_t h =
+                Hash(seed, static_cast<uint32_t>(i) + static_cast<uint32_t>(time_ / life) * 131u);
             const Vec3 jitter(Unit(h) - 0.5f, 0.0f, Unit(h >> 8) - 0.5f);
             const float size = (0.3f + 0.45f * phase) * grow;
-            out.particles.push_back({Vec4(origin + jitter * 0.5f, size),
-                                     Vec4(Vec3(effect.color), effect.color.w * 0.6f * (1.0f - phase))});
+            out.particles.push_back(
+                {Vec4(origin + jitter * 0.5f, size),
+                 Vec4(Vec3(effect.color), effect.color.w * 0.6f * (1.0f - phase))});
         }
         return;
     }
@@ -300,7 +328,8 @@ void FramePrep::AddParticles(const Object& object, const ParticleEffect& effect,
         if (camera_ != nullptr) {
             const Vec3 eye = Translation(cameraWorld_);
             const Vec3 fwd = glm::normalize(Vec3(cameraWorld_[2]));
-            if (fwd.y < -0.05f) centre = eye + fwd * (-eye.y / fwd.y);
+            if (fwd.y < -0.05f)
+                centre = eye + fwd * (-eye.y / fwd.y);
         }
         const float fade = std::clamp(std::min(age * 2.0f, (life - age) * 0.8f), 0.0f, 1.0f);
         for (int i = 0; i < count * 3; ++i) {
@@ -308,9 +337,11 @@ void FramePrep::AddParticles(const Object& object, const ParticleEffect& effect,
             const float t = std::fmod(age * (0.25f + 0.2f * Unit(h)) + Unit(h >> 4), 1.0f);
             const float angle = kTwoPi * Unit(h >> 8) + age * (1.2f + Unit(h >> 12));
             const float radius = 4.0f + 18.0f * t;
-            const Vec3 p = centre + Vec3(std::cos(angle) * radius, 1.0f + 14.0f * t * t, std::sin(angle) * radius * 1.2f);
-            const Vec3 c = glm::mix(Hue(Unit(h >> 16) + age * 0.1f), Vec3(1.0f), 0.25f);
-            out.particles.push_back({Vec4(p, 0.25f + 0.6f * (1.0f - t)), Vec4(c, fade * (1.0f - t))});
+            const Vec3 p = centre + Vec3(std::cos(angle) * radius, 1.0f + 14.0f * t * t,
+                                         std::sin(angle) * radius * 1.2f);
+            const Vec3 c = glm::mix(Hue(Unit(h >> 16) + age * 0.1f), Vec3(1.0f), 0.08f) * 1.4f;
+            out.particles.push_back(
+                {Vec4(p, 0.25f + 0.6f * (1.0f - t)), Vec4(c, fade * (1.0f - t))});
         }
         return;
     }
@@ -319,7 +350,8 @@ void FramePrep::AddParticles(const Object& object, const ParticleEffect& effect,
     for (int i = 0; i < count; ++i) {
         const uint32_t h = Hash(seed, static_cast<uint32_t>(i));
         const float pLife = life * (0.55f + 0.45f * Unit(h));
-        if (age > pLife) continue;
+        if (age > pLife)
+            continue;
         const float a = kTwoPi * Unit(h >> 3);
         const float up = 0.3f + 0.7f * Unit(h >> 9);
         const Vec3 dir = glm::normalize(Vec3(std::cos(a), up, std::sin(a)));
@@ -332,19 +364,22 @@ void FramePrep::AddParticles(const Object& object, const ParticleEffect& effect,
 }
 
 void FramePrep::AddLine(const LineRenderer& line, FrameData& out) {
-    if (line.points.size() < 2 || !out.hasCamera) return;
+    if (line.points.size() < 2 || !out.hasCamera)
+        return;
     const float half = line.width * 0.5f;
     for (size_t i = 0; i + 1 < line.points.size(); ++i) {
         const Vec3 a = line.points[i];
         const Vec3 b = line.points[i + 1];
         const Vec3 d = b - a;
-        if (glm::length(d) < 1e-6f) continue;
+        if (glm::length(d) < 1e-6f)
+            continue;
         const Vec3 toEye = glm::normalize(out.cameraPosition - (a + b) * 0.5f);
         Vec3 side = glm::cross(d, toEye);
-        if (glm::length(side) < 1e-6f) continue;
+        if (glm::length(side) < 1e-6f)
+            continue;
         side = glm::normalize(side) * half;
-        const LineVertex v0{a - side, line.color}, v1{a + side, line.color}, v2{b + side, line.color},
-            v3{b - side, line.color};
+        const LineVertex v0{a - side, line.color}, v1{a + side, line.color},
+            v2{b + side, line.color}, v3{b - side, line.color};
         out.lines.insert(out.lines.end(), {v0, v1, v2, v0, v2, v3});
     }
 }
@@ -352,9 +387,11 @@ void FramePrep::AddLine(const LineRenderer& line, FrameData& out) {
 void FramePrep::SetCamera(const Camera& camera, const Mat4& world, FrameData& out) {
     out.hasCamera = true;
     out.view = ViewFromObject(world);
-    const float aspect = out.height > 0 ? static_cast<float>(out.width) / static_cast<float>(out.height) : 1.0f;
-    out.projection = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect,
-                                      std::max(0.01f, camera.nearPlane), std::max(camera.nearPlane + 0.1f, camera.farPlane));
+    const float aspect =
+        out.height > 0 ? static_cast<float>(out.width) / static_cast<float>(out.height) : 1.0f;
+    out.projection = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)),
+                                      aspect, std::max(0.01f, camera.nearPlane),
+                                      std::max(camera.nearPlane + 0.1f, camera.farPlane));
     out.viewProjection = out.projection * out.view;
     out.cameraPosition = Translation(world);
     out.cameraRight = glm::normalize(Vec3(world[0]));
