@@ -1,15 +1,20 @@
 #include "app/Autoplay.h"
 
 #include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/AutoplayBot.h"
 #include "app/Commands.h"
+#include "engine/platform/DataFolders.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/InputRecording.h"
 #include "engine/store/KeyValueStore.h"
@@ -30,6 +35,67 @@ namespace {
 
 constexpr int kMaxAttempts = 3;
 constexpr double kMaxAttemptSeconds = 30.0 * 60.0;
+
+// The signal that asked the bot to stop, or 0. Set by the handler, read between frames.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// Interrupting or terminating the bot ends the level in play and cleans up its temporary
+// store before the process ends the way the signal asked.
+class StopSignals {
+  public:
+    StopSignals() {
+        for (const int signal : kSignals) {
+            std::signal(signal, OnStopSignal);
+        }
+    }
+    ~StopSignals() {
+        for (const int signal : kSignals) {
+            std::signal(signal, SIG_DFL);
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    /// Ends the process by the signal that stopped the bot, if one did.
+    static void Resend() {
+        if (const int signal = stopSignal; signal != 0) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    }
+
+  private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+};
+
+// A fresh folder for the bot's store, removed with everything in it when the bot ends.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tilebreak-autoplay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~TemporaryFolder() {
+        if (!path_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
 
 // The first object, depth first from the roots, that satisfies `match`.
 template <class Match>
@@ -64,6 +130,7 @@ struct LevelResult {
     int number = 0;
     std::string name;
     bool cleared = false;
+    bool saved = false;  // the level's result reached the store's file
     std::string outcome;
     int attempts = 0;
     int tiles = 0;
@@ -102,6 +169,10 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
     double lastTile = start;
     int removals = game::MakeCube::CardEatCount;
     while (eng.GetTime().time - start < kMaxAttemptSeconds) {
+        if (stopSignal != 0) {
+            seconds = eng.GetTime().time - start;
+            return "interrupted";
+        }
         if (bot != nullptr)
             bot->Think();
         runner.Step();
@@ -111,17 +182,15 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
             lastTile = now;
         }
         stall = std::max(stall, now - lastTile);
-        if (game::MakeCube::LevelLoadFailed) {
-            seconds = eng.GetTime().time - start;
-            return "layout-missing";
-        }
         if (game::PlayScript::GameOverType == game::outcome::kClearDialog) {
             seconds = eng.GetTime().time - start;
             return "cleared";
         }
         if (game::PlayScript::GameOverType == game::outcome::kGameOverDialog) {
+            // The flag belongs to the board this scene asked for only once it shows a dialog:
+            // before that it may still be the previous level's.
             seconds = eng.GetTime().time - start;
-            return "game-over";
+            return game::MakeCube::LevelLoadFailed ? "layout-missing" : "game-over";
         }
         if (eng.GetInputSource().Finished()) {
             seconds = eng.GetTime().time - start;
@@ -172,7 +241,16 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
         r.lives = play != nullptr ? play->LifeCount : 0;
         if (r.outcome == "cleared") {
             r.cleared = true;
+            r.saved = eng.Store().PendingCount() == 0;
+            if (!r.saved) {
+                std::fprintf(stderr, "level %d %s cleared but not saved: %s\n", r.number,
+                             r.name.c_str(), eng.Store().SaveProblem().c_str());
+            }
             break;
+        }
+        if (r.outcome == "layout-missing") {
+            std::fprintf(stderr, "level %d %s could not be loaded (the reason is above)\n",
+                         r.number, r.name.c_str());
         }
         if (r.outcome == "timeout") {
             ReportLeftOver(eng, r.number);
@@ -249,6 +327,23 @@ bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
     return true;
 }
 
+// The play scene as the bot needs it: loaded, with the play manager and the board builder.
+// Empty when it is, else what is wrong with it.
+std::string CheckPlayScene(engine::Engine& eng) {
+    if (!eng.LoadSceneNow(game::names::kMainGameScene)) {
+        return "the " + std::string(game::names::kMainGameScene) + " scene could not be loaded";
+    }
+    if (FindComponent<game::PlayScript>(eng.GetWorld()) == nullptr) {
+        return "the " + std::string(game::names::kMainGameScene) + " scene has no PlayScript";
+    }
+    Object* builder = eng.Find(game::names::kBuilder);
+    if (builder == nullptr || builder->GetComponent<game::MakeCube>() == nullptr) {
+        return "the " + std::string(game::names::kMainGameScene) + " scene has no " +
+               std::string(game::names::kBuilder) + " object with the board builder";
+    }
+    return {};
+}
+
 }  // namespace
 
 int RunAutoplay(const Options& options) {
@@ -258,20 +353,22 @@ int RunAutoplay(const Options& options) {
         return 2;
     }
     const bool replaying = !o.replay.empty();
-    std::filesystem::path fresh;
+    const StopSignals signals;
+    std::optional<TemporaryFolder> fresh;
     if (o.dataDir.empty()) {
         // A fresh store unless the player names one: the bot must not touch real progress.
-        fresh = std::filesystem::temp_directory_path() /
-                ("tilebreak-autoplay-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(fresh);
-        o.dataDir = fresh.string();
+        fresh.emplace();
+        if (fresh->Path().empty()) {
+            std::fprintf(stderr, "tilebreak: cannot make a temporary folder for the bot's store\n");
+            return 1;
+        }
+        o.dataDir = fresh->Path().string();
     }
     auto eng = MakeGameEngine(o, true, nullptr, std::move(input));
-    eng->GetLog().SetConsole(false);
-    if (!eng->Builder().HasTemplate("Scenes/" + std::string(game::names::kMainGameScene))) {
-        std::fprintf(stderr, "tilebreak: no scene %s in %s\n",
-                     std::string(game::names::kMainGameScene).c_str(),
-                     eng->GetResources().Root().string().c_str());
+    // The table goes to standard output; what goes wrong goes to standard error.
+    eng->GetLog().SetInfoToConsole(false);
+    if (const std::string problem = CheckPlayScene(*eng); !problem.empty()) {
+        std::fprintf(stderr, "tilebreak: %s\n", problem.c_str());
         return 1;
     }
     engine::HeadlessRunner runner(*eng);
@@ -280,15 +377,21 @@ int RunAutoplay(const Options& options) {
 
     std::map<std::string, GroupTotals> groups;
     int failed = 0;
-    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s %4s %7s\n", "level", "name", "result",
-                "attempts", "tiles", "score", "lives", "game_s", "wall_ms", "left", "stall_s");
+    int unsaved = 0;
+    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s %4s %7s %5s\n", "level", "name", "result",
+                "attempts", "tiles", "score", "lives", "game_s", "wall_ms", "left", "stall_s",
+                "saved");
     int leftMax = 0;
     double stallMax = 0.0;
-    for (int number = o.levelFrom; number <= o.levelTo; ++number) {
+    for (int number = o.levelFrom; number <= o.levelTo && stopSignal == 0; ++number) {
         const LevelResult r = PlayLevel(*eng, runner, player, number - 1);
-        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f %4d %7.1f\n", r.number,
+        if (r.outcome == "interrupted") {
+            break;
+        }
+        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f %4d %7.1f %5s\n", r.number,
                     r.name.c_str(), r.outcome.c_str(), r.attempts, r.tiles, r.score, r.lives,
-                    r.gameSeconds, r.wallMs, r.left, r.stallSeconds);
+                    r.gameSeconds, r.wallMs, r.left, r.stallSeconds,
+                    r.cleared ? (r.saved ? "yes" : "no") : "-");
         leftMax = std::max(leftMax, r.left);
         stallMax = std::max(stallMax, r.stallSeconds);
         std::fflush(stdout);
@@ -299,6 +402,7 @@ int RunAutoplay(const Options& options) {
         g.gameSeconds += r.gameSeconds;
         g.wallMs += r.wallMs;
         failed += r.cleared ? 0 : 1;
+        unsaved += r.cleared && !r.saved ? 1 : 0;
     }
     GroupTotals all;
     for (const auto& [group, g] : groups) {
@@ -317,45 +421,56 @@ int RunAutoplay(const Options& options) {
         "left_max %d, stall_max %.1f\n",
         all.cleared, all.levels, all.attempts, all.gameSeconds, all.wallMs / 1000.0,
         all.wallMs > 0 ? all.gameSeconds * 1000.0 / all.wallMs : 0.0, leftMax, stallMax);
+    if (unsaved > 0) {
+        std::printf("not saved: %d cleared levels\n", unsaved);
+    }
     PrintFinal(*eng);
     const bool framesLeft = replaying && !eng->GetInputSource().Finished();
     eng->Quit();
+    std::fflush(stdout);
     eng.reset();
-    if (!fresh.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(fresh, ec);
-    }
+    fresh.reset();
+    StopSignals::Resend();
     if (framesLeft) {
         std::fprintf(stderr, "tilebreak: the replay ended before its recording did\n");
         return 1;
     }
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && unsaved == 0 ? 0 : 1;
 }
 
 int PrintProgress(const Options& o) {
-    auto eng = MakeGameEngine(o, true);
-    eng->GetLog().SetConsole(false);
-    engine::KeyValueStore& store = eng->Store();
-    if (!store.IsOpen()) {
-        std::fprintf(stderr, "tilebreak: no progress store could be opened\n");
-        return 1;
+    engine::Log log;
+    log.SetInfoToConsole(false);
+    engine::KeyValueStore store(log);
+    const std::filesystem::path file = engine::StoreFileIn(engine::DataFolder(o.dataDir));
+    switch (store.OpenForReading(file)) {
+        case engine::KeyValueStore::ReadResult::Missing:
+            std::printf("store %s\nno progress yet\n", file.string().c_str());
+            return 0;
+        case engine::KeyValueStore::ReadResult::Failed:
+            std::fprintf(stderr, "tilebreak: cannot read the progress in %s: %s\n",
+                         file.string().c_str(), store.SaveProblem().c_str());
+            return 1;
+        case engine::KeyValueStore::ReadResult::Opened:
+            break;
     }
-    const int unlocked = std::max(0, store.GetInt(game::keys::kUnlockedLevel));
-    std::printf("store %s\n", store.File().string().c_str());
-    std::printf("unlocked up to level %d\n",
-                std::min(unlocked, game::TableName::kLevelCount - 1) + 1);
+    using game::keys::Record;
+    const int unlocked =
+        std::clamp(store.GetInt(game::keys::kUnlockedLevel), 0, game::TableName::kLevelCount - 1);
+    std::printf("store %s\n", file.string().c_str());
+    std::printf("unlocked up to level %d\n", unlocked + 1);
     std::printf("sound %s\n", store.GetInt(game::keys::kSoundOff) == 0 ? "on" : "off");
     int played = 0;
     for (int index = 0; index < game::TableName::kLevelCount; ++index) {
-        using game::keys::Record;
-        const int count = store.GetInt(Record(game::keys::kRecordCount, 0, index));
-        const int score = store.GetInt(Record(game::keys::kRecordScore, 0, index));
-        if (count <= 0 && score <= 0)
+        const int count =
+            std::clamp(store.GetInt(Record(game::keys::kRecordCount, 0, index)), 0, 999);
+        const int score = std::max(0, store.GetInt(Record(game::keys::kRecordScore, 0, index)));
+        if (count == 0 && score == 0)
             continue;
         const int stars = store.GetInt(Record(game::keys::kRecordStar, 0, index));
         std::printf("level %d %s best %d finished %d stars %d\n", index + 1,
                     std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]).c_str(),
-                    std::max(score, 0), std::min(count, 999), stars >= 0 && stars <= 3 ? stars : 0);
+                    score, count, stars >= 0 && stars <= 3 ? stars : 0);
         ++played;
     }
     std::printf("levels played %d\n", played);

@@ -13,6 +13,24 @@ bool ParseInt(const std::string& s, int& out) {
     return ec == std::errc() && p == end;
 }
 
+// Smaller than this, the interface and the play field no longer fit.
+constexpr int kMinWidth = 240;
+constexpr int kMinHeight = 320;
+constexpr int kMaxSide = 8192;
+
+// Any 64-bit value: 0 to 2^64 - 1, or a negative one standing for its two's complement.
+bool ParseSeed(const std::string& s, unsigned long long& out) {
+    const char* end = s.data() + s.size();
+    if (!s.empty() && s.front() == '-') {
+        long long negative = 0;
+        auto [p, ec] = std::from_chars(s.data(), end, negative);
+        out = static_cast<unsigned long long>(negative);
+        return ec == std::errc() && p == end;
+    }
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
 bool ParseRange(const std::string& s, int& from, int& to) {
     const size_t dash = s.find('-');
     if (dash == std::string::npos) {
@@ -30,8 +48,9 @@ std::string UsageText() {
            "  --data-dir DIR         where progress and the log are kept (also "
            "TILEBREAK_DATA_DIR)\n"
            "  --assets DIR           the asset folder (also TILEBREAK_ASSETS)\n"
-           "  --size WxH             window or screen size in pixels (default 540x1170)\n"
-           "  --seed N               random seed\n"
+           "  --size WxH             window or screen size in pixels, at least 240x320 (default "
+           "540x1170)\n"
+           "  --seed N               random seed (any 64-bit value)\n"
            "  --list-levels          one line per level: index, number, name, resource path\n"
            "  --dump-layout FILE     build a layout text file and print every object\n"
            "  --validate-levels      build every level and report its geometry; non-zero on a "
@@ -131,17 +150,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.replay))
                 return fail("--replay needs a file");
         } else if (a == "--seed") {
-            int s = 0;
-            if (!value(v) || !ParseInt(v, s) || s < 0)
-                return fail("--seed needs a whole number");
-            o.seed = static_cast<unsigned long long>(s);
+            if (!value(v) || !ParseSeed(v, o.seed))
+                return fail("--seed needs a whole number of at most 64 bits");
             o.seedGiven = true;
         } else if (a == "--size") {
             const size_t x = (value(v) ? v.find('x') : std::string::npos);
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
-                !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
-                o.width > 8192 || o.height > 8192) {
+                !ParseInt(v.substr(x + 1), o.height)) {
                 return fail("--size needs WIDTHxHEIGHT, such as 540x1170");
+            }
+            if (o.width < kMinWidth || o.height < kMinHeight || o.width > kMaxSide ||
+                o.height > kMaxSide) {
+                return fail("--size must be between 240x320 and 8192x8192");
             }
         } else {
             return fail("unknown option: " + a + " (see --help)");

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/ads/system/AdsSystem.h"
@@ -116,20 +115,21 @@ int ListLevels() {
 }
 
 int DumpLayout(const Options& o) {
-    std::error_code error;
-    std::ifstream in(o.dumpLayout, std::ios::binary);
-    // A directory opens as a stream on Linux but reads as nothing.
-    if (!std::filesystem::is_regular_file(o.dumpLayout, error) || !in) {
-        std::fprintf(stderr, "tilebreak: cannot read %s\n", o.dumpLayout.c_str());
+    std::string error;
+    const std::optional<std::string> bytes =
+        engine::ReadBoundedFile(o.dumpLayout, engine::kMaxResourceBytes, error);
+    if (!bytes) {
+        std::fprintf(stderr, "tilebreak: %s %s\n", o.dumpLayout.c_str(), error.c_str());
         return 2;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     auto eng = MakeGameEngine(o, false);
     eng->GetLog().SetInfoToStderr(true);
     engine::Object* root = eng->GetWorld().Create(std::string(game::names::kLayoutRoot));
-    const std::string text = game::LayoutText::RemoveDecoration(ss.str());
+    const std::string text = game::LayoutText::RemoveDecoration(*bytes);
     const game::BuildResult result = game::MakeCube::BufferToCobe(*eng, *root, text);
+    if (result.refused) {
+        return 2;  // the builder said why
+    }
     for (engine::Object* obj : root->Children()) {
         const std::string& name = obj->Name();
         const std::string type = name.substr(0, name.find(','));

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/Resources.h"
+
 namespace engine {
 
 std::filesystem::path ClipFile(const std::filesystem::path& assetRoot, std::string_view clip) {
-    // A resource path is always inside the asset folder, even if written with a leading '/'.
-    std::filesystem::path file = assetRoot / std::filesystem::path(clip).relative_path();
+    // A resource path is always inside the asset folder, even if written with a leading '/';
+    // one that climbs out of it ("../") names no clip at all.
+    const std::size_t start = std::min(clip.find_first_not_of('/'), clip.size());
+    const std::string_view relative = clip.substr(start);
+    if (!IsSafeResourcePath(relative)) {
+        return {};
+    }
+    std::filesystem::path file = assetRoot / std::filesystem::path(relative);
     file += ".wav";
     return file;
 }

@@ -32,7 +32,8 @@ class AudioOutput {
     virtual void Resume() {}
 };
 
-/// The file a clip's resource path names: "<assetRoot>/<clip>.wav".
+/// The file a clip's resource path names: "<assetRoot>/<clip>.wav"; empty for a name that
+/// would leave the asset folder.
 std::filesystem::path ClipFile(const std::filesystem::path& assetRoot, std::string_view clip);
 
 /// Remembers which clips were reported missing, so each is logged once however often it plays.

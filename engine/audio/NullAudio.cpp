@@ -57,8 +57,10 @@ const std::string* NullAudio::KnownClip(std::string_view clip) {
     if (std::filesystem::is_regular_file(file, ec)) {
         return &*present_.emplace(clip).first;
     }
-    missing_.Report(log_, clip,
-                    "audio: missing clip \"" + std::string(clip) + "\" (" + file.string() + ")");
+    missing_.Report(
+        log_, clip,
+        file.empty() ? "audio: clip \"" + std::string(clip) + "\" is outside the asset folder"
+                     : "audio: missing clip \"" + std::string(clip) + "\" (" + file.string() + ")");
     return nullptr;
 }
 

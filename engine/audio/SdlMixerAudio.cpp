@@ -90,8 +90,11 @@ Mix_Chunk* SdlMixerAudio::Clip(std::string_view clip) {
         return found->second.get();
     }
     const std::filesystem::path file = ClipFile(assetRoot_, clip);
-    ChunkPtr chunk(Mix_LoadWAV(file.c_str()));
-    if (chunk == nullptr) {
+    ChunkPtr chunk(file.empty() ? nullptr : Mix_LoadWAV(file.c_str()));
+    if (file.empty()) {
+        missing_.Report(&log_, clip,
+                        "audio: clip \"" + std::string(clip) + "\" is outside the asset folder");
+    } else if (chunk == nullptr) {
         missing_.Report(&log_, clip,
                         "audio: cannot load clip \"" + std::string(clip) + "\" from " +
                             file.string() + ": " + Mix_GetError());

@@ -10,7 +10,7 @@ Log::~Log() {
 
 void Log::Write(LogLevel level, std::string_view text) {
     const char* tag = level == LogLevel::Error ? "E " : "I ";
-    if (console_) {
+    if (console_ && (level == LogLevel::Error || infoToConsole_)) {
         std::FILE* out = (level == LogLevel::Error || infoToStderr_) ? stderr : stdout;
         std::fprintf(out, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
     }

@@ -31,6 +31,9 @@ class Log {
     /// Appends to this file from now on; returns false (and logs why) when it cannot be opened.
     bool OpenFile(const std::filesystem::path& path);
     void SetConsole(bool enabled) { console_ = enabled; }
+    /// With the console on, information lines too (the default) or only errors (a command
+    /// whose standard output is its result still tells what went wrong on standard error).
+    void SetInfoToConsole(bool enabled) { infoToConsole_ = enabled; }
     /// Sends information lines to standard error too, keeping standard output for results.
     void SetInfoToStderr(bool enabled) { infoToStderr_ = enabled; }
 
@@ -44,6 +47,7 @@ class Log {
 
   private:
     bool console_ = true;
+    bool infoToConsole_ = true;
     bool capture_ = false;
     bool infoToStderr_ = false;
     std::FILE* file_ = nullptr;

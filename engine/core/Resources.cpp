@@ -1,24 +1,53 @@
 #include "engine/core/Resources.h"
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
 namespace engine {
 
-namespace {
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+bool IsSafeResourcePath(std::string_view path) {
+    return !path.empty() && path.front() != '/' && path.find("..") == std::string_view::npos &&
+           path.find('\0') == std::string_view::npos;
 }
 
-bool SafeRelative(std::string_view path) {
-    // Resource paths come from data files; keep them inside the asset folder.
-    return !path.empty() && path.front() != '/' && path.find("..") == std::string_view::npos;
+std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "is a folder";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    std::string text;
+    std::array<char, 64 * 1024> chunk{};
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (text.size() > maxBytes) {
+            error = "is larger than " + std::to_string(maxBytes / 1024) + " KB";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    return text;
+}
+
+namespace {
+std::optional<std::string> ReadFile(const std::filesystem::path& file, Log& log) {
+    std::string error;
+    std::optional<std::string> text = ReadBoundedFile(file, kMaxResourceBytes, error);
+    std::error_code ec;
+    if (!text && std::filesystem::exists(file, ec)) {
+        log.Error("resource " + file.string() + " " + error);
+    }
+    return text;
 }
 }  // namespace
 
@@ -27,8 +56,8 @@ const Json* Resources::GetJson(std::string_view path) {
         return it->second.get();
     }
     std::unique_ptr<Json> parsed;
-    if (SafeRelative(path)) {
-        if (auto text = ReadFile(root_ / (std::string(path) + ".json"))) {
+    if (IsSafeResourcePath(path)) {
+        if (auto text = ReadFile(root_ / (std::string(path) + ".json"), log_)) {
             Json j = Json::parse(*text, nullptr, false);
             if (j.is_discarded()) {
                 log_.Error("malformed resource " + std::string(path) + ".json");
@@ -47,10 +76,11 @@ std::optional<std::string> Resources::GetText(std::string_view path) {
         return it->second;
     }
     std::optional<std::string> text;
-    if (SafeRelative(path)) {
+    if (IsSafeResourcePath(path)) {
         const std::filesystem::path p(path);
         text = ReadFile(
-            root_ / (p.has_extension() ? p : std::filesystem::path(std::string(path) + ".txt")));
+            root_ / (p.has_extension() ? p : std::filesystem::path(std::string(path) + ".txt")),
+            log_);
     }
     texts_.emplace(std::string(path), text);
     return text;

@@ -15,6 +15,18 @@ namespace engine {
 
 using Json = nlohmann::json;
 
+/// A resource file is never larger than this; anything larger is refused, not read.
+inline constexpr std::size_t kMaxResourceBytes = 1 << 20;
+
+/// True for a resource path that stays inside the asset folder: relative, not empty, and
+/// without a ".." anywhere. Paths come from data files and must never reach outside it.
+bool IsSafeResourcePath(std::string_view path);
+
+/// The contents of a regular file of at most `maxBytes`, read without trusting its reported
+/// size (devices and pipes report none). Empty, with `error` saying why, otherwise.
+std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& error);
+
 /// Resources by path under the asset folder: object templates and scenes (JSON), materials
 /// (JSON) and text resources. A missing or unreadable resource reads as absent, never a crash.
 class Resources {

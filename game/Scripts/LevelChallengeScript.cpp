@@ -219,7 +219,7 @@ void LevelChallengeScript::ReadRecord() {
         const auto slot = static_cast<size_t>(level);
         RecordScore[slot] = std::max(0, store.GetInt(keys::Record(keys::kRecordScore, 0, level)));
         const int count = store.GetInt(keys::Record(keys::kRecordCount, SelThemes, level));
-        RecordCount[slot] = count >= 1000 ? kShownCountLimit : count;
+        RecordCount[slot] = std::clamp(count, 0, kShownCountLimit);
     }
     MenuScript::RunMaxSubLevelB = RunMaxLevel;
 }
@@ -231,9 +231,9 @@ void LevelChallengeScript::ReadSetting(int slot) {
 }
 
 void LevelChallengeScript::WriteSetting(int slot) {
-    engine::KeyValueStore& store = Eng().Store();
-    store.SetInt(keys::Slot(keys::kSelectedLevel, slot), SelLevel);
-    store.SetInt(keys::Slot(keys::kSelectedPage, slot), SelPage);
+    const std::string levelKey = keys::Slot(keys::kSelectedLevel, slot);
+    const std::string pageKey = keys::Slot(keys::kSelectedPage, slot);
+    Eng().Store().Write({{levelKey, SelLevel}, {pageKey, SelPage}});
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/Scripts/MakeCube.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +92,9 @@ void MakeCube::LoadResourceData(int levelIndex) {
     CardAmount = result.tiles;
     if (result.tiles == 0) {
         LevelLoadFailed = true;
-        Eng().GetLog().Error("level layout has no tile: " + path);
+        if (!result.refused) {
+            Eng().GetLog().Error("level layout has no tile: " + path);
+        }
     }
 }
 
@@ -161,6 +164,13 @@ bool MakeCube::BufferToCobeOne(engine::Engine& engine, Object& root, std::string
 
 BuildResult MakeCube::BufferToCobe(engine::Engine& engine, Object& root, std::string_view text) {
     BuildResult result;
+    if (const auto records = static_cast<std::size_t>(std::count(text.begin(), text.end(), '*'));
+        records > kMaxLayoutRecords) {
+        engine.GetLog().Error("layout refused: " + std::to_string(records) +
+                              " records, more than " + std::to_string(kMaxLayoutRecords));
+        result.refused = true;
+        return result;
+    }
     for (std::string_view piece : LayoutText::Split(text, '*')) {
         if (BufferToCobeOne(engine, root, piece, result)) {
             ++result.tiles;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,15 @@ namespace game {
 
 /// What building one layout text produced.
 struct BuildResult {
-    int tiles = 0;    ///< records of kind S
-    int built = 0;    ///< objects created
-    int skipped = 0;  ///< records that could not be built (missing template, short record)
+    int tiles = 0;         ///< records of kind S
+    int built = 0;         ///< objects created
+    int skipped = 0;       ///< records that could not be built (missing template, short record)
+    bool refused = false;  ///< far more records than any board holds: nothing was built
 };
+
+/// More records than this and a layout is refused whole: no level comes near it, and building
+/// it would take minutes and gigabytes.
+inline constexpr std::size_t kMaxLayoutRecords = 2000;
 
 /// The board builder on "Scripts": turns a level index into a board of tiles and blocks under
 /// the layout root "MjMastObj", keeps the tile counters, and answers the layout editor's save

@@ -1,6 +1,9 @@
 // PlayScript: records and settings in the store.
 #include "game/Scripts/PlayScript.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 #include "engine/runtime/Engine.h"
@@ -20,7 +23,9 @@ void PlayScript::WriteSetting() {
         return;
     }
     ChangeSettingFlag = false;
-    Eng().Store().SetInt(keys::kSoundOff, SelSoundFlag ? 0 : 1);
+    if (!Eng().Store().SetInt(keys::kSoundOff, SelSoundFlag ? 0 : 1)) {
+        ReportUnsaved();
+    }
 }
 
 void PlayScript::ReadRecord(int theme, int level) {
@@ -35,22 +40,37 @@ void PlayScript::WriteRecord(int theme, int level, int score) {
         return;
     }
     engine::KeyValueStore& store = Eng().Store();
-    if (level >= store.GetInt(keys::kUnlockedLevel)) {
-        store.SetInt(keys::kUnlockedLevel, level + 1);
+    // Read first, then write everything in one go: a kill or a failing disk must never leave
+    // the next level unlocked without the record of this one.
+    const std::string starKey = keys::Record(keys::kRecordStar, theme, level);
+    const std::string scoreKey = keys::Record(keys::kRecordScore, 0, level);
+    const std::string countKey = keys::Record(keys::kRecordCount, theme, level);
+    const int unlocked = std::max(0, store.GetInt(keys::kUnlockedLevel));
+    const int best = store.GetInt(scoreKey);
+    const int count = std::max(0, store.GetInt(countKey));
+    std::array<engine::KeyValueStore::Entry, 4> entries{};
+    std::size_t used = 0;
+    if (level >= unlocked) {
+        entries[used++] = {keys::kUnlockedLevel, level + 1};
         MenuScript::RunMaxSubLevelB = level + 1;
     }
-    store.SetInt(keys::Record(keys::kRecordStar, theme, level), RunStep);
-    const std::string scoreKey = keys::Record(keys::kRecordScore, 0, level);
-    if (score > store.GetInt(scoreKey)) {
-        store.SetInt(scoreKey, score);
+    entries[used++] = {starKey, RunStep};
+    if (score > best) {
+        entries[used++] = {scoreKey, score};
     }
-    const std::string countKey = keys::Record(keys::kRecordCount, theme, level);
-    const int count = store.GetInt(countKey);
-    if (count <= 999998) {
-        store.SetInt(countKey, count + 1);
+    if (count <= kMaxFinishCount - 1) {
+        entries[used++] = {countKey, count + 1};
     }
+    const bool saved = store.Write(std::span(entries.data(), used));
     Eng().GetLog().Info("Write b " + std::to_string(level) + " " + std::to_string(score) + " " +
                         std::to_string(MenuScript::RunMaxSubLevelB));
+    if (!saved) {
+        ReportUnsaved();
+    }
+}
+
+void PlayScript::ReportUnsaved() {
+    Eng().GetLog().Error("Progress could not be saved: " + Eng().Store().SaveProblem());
 }
 
 }  // namespace game

@@ -75,6 +75,8 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
 
     /// A record below this score is not stored and unlocks nothing.
     static constexpr int kRecordThreshold = 5;
+    /// The finish count stops growing here.
+    static constexpr int kMaxFinishCount = 999999;
     static constexpr int kItemSequenceLength = 25;
 
     // Designer settings: the clips of the twelve cues (resource paths of the engine audio).
@@ -199,6 +201,8 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     void WriteRecord(int theme, int level, int score);
 
   private:
+    /// Tells the player, on the console and in the log, that a write did not reach the disk.
+    void ReportUnsaved();
     void SetUp();
     void RunTaskStep();
     /// True when the outcome check moved the flow on (the rest of the frame is skipped).

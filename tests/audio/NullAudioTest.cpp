@@ -105,6 +105,30 @@ TEST(ClipFileTest, ResolvesAResourcePathInsideTheAssetFolder) {
               std::filesystem::path("/a/Sounds/HitBrick.wav"));
     EXPECT_EQ(engine::ClipFile("/a", "/Sounds/Wall"), std::filesystem::path("/a/Sounds/Wall.wav"));
     EXPECT_EQ(engine::ClipFile("rel", "Item"), std::filesystem::path("rel/Item.wav"));
+    for (const char* outside : {"../Outside", "Sounds/../../Outside", "/../Outside", "..", ""}) {
+        EXPECT_TRUE(engine::ClipFile("/a", outside).empty()) << outside;
+    }
+}
+
+// A clip name from a scene that climbs out of the asset folder plays nothing, even where a
+// file of that name exists outside it.
+TEST(ClipFileTest, AClipOutsideTheAssetFolderIsNeverRead) {
+    const TempFolder folder;
+    const std::filesystem::path assets = folder.Path() / "assets";
+    std::filesystem::create_directories(assets / "Sounds");
+    WriteToneWav(folder.Path() / "Outside.wav", 0.1, 440.0);
+    WriteToneWav(assets / "Sounds" / "Inside.wav", 0.1, 440.0);
+    engine::Log log;
+    log.SetConsole(false);
+    log.SetCapture(true);
+    engine::NullAudio audio(log, assets);
+    audio.PlayOneShot("Sounds/Inside", 1.0f);
+    audio.PlayOneShot("../Outside", 1.0f);
+    audio.PlayOneShot("Sounds/../../Outside", 1.0f);
+    ExpectPlayed(audio, {{"Sounds/Inside", 1.0f}});
+    EXPECT_EQ(audio.MissingClips(),
+              (std::vector<std::string>{"../Outside", "Sounds/../../Outside"}));
+    EXPECT_EQ(log.CountContaining("outside the asset folder"), 2);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <string>
 
 #include "game/Scripts/LevelChallengeScript.h"
 #include "tests/flow/FlowFixture.h"
+#include "tests/support/KillAtWrite.h"
 
 namespace game::flowtest {
 namespace {
@@ -141,6 +146,110 @@ TEST_F(Progress, TheSoundSettingIsStoredWhenTheGameGoesToTheBackgroundOrQuits) {
     EXPECT_EQ(Store().GetInt("SelStound"), 1);
     Eng().Quit();
     EXPECT_EQ(Store().GetInt("SelStound"), 0);
+}
+
+// The four values of level index 3's result as the file holds them.
+std::array<int, 4> ResultOnDisk(const std::filesystem::path& file) {
+    engine::Log quiet;
+    quiet.SetConsole(false);
+    engine::KeyValueStore reader(quiet);
+    EXPECT_EQ(reader.OpenForReading(file), engine::KeyValueStore::ReadResult::Opened);
+    return {reader.GetInt("RunMaxLevel"), reader.GetInt("RecordScore0_3"),
+            reader.GetInt("RecordCount0_3"), reader.GetInt("RecordStar0_3")};
+}
+
+// A kill at any moment of writing a level's result leaves all of it or none of it: never the
+// next level unlocked without this one's record.
+TEST_F(Progress, AKillAtAnyWritePointOfALevelsResultLeavesAllOrNothing) {
+    StartLevel(3);
+    runner.Step();
+    const std::filesystem::path file = Store().File();
+    const std::array<int, 4> before = {3, 10, 2, 1};
+    const std::array<int, 4> after = {4, 25, 3, 2};
+    const auto writeBefore = [&] {
+        ASSERT_TRUE(Store().Open(file));
+        ASSERT_TRUE(Store().Write({{"RunMaxLevel", before[0]},
+                                   {"RecordScore0_3", before[1]},
+                                   {"RecordCount0_3", before[2]},
+                                   {"RecordStar0_3", before[3]}}));
+        // A connection must not cross a fork: the child opens its own.
+        Store().OpenForReading(file.parent_path() / "none");
+    };
+    writeBefore();
+    PlayScript::RunStep = after[3];
+    int kills = 0;
+    for (int point = 1; point < 100; ++point) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            tbtest::KillAtWrite(0);
+            if (!Store().Open(file)) {
+                _exit(3);
+            }
+            tbtest::KillAtWrite(point);
+            Play().WriteRecord(0, 3, after[1]);
+            _exit(Store().PendingCount() == 0 ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::array<int, 4> found = ResultOnDisk(file);
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(found, after);
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), tbtest::kKilledAtWrite);
+        ++kills;
+        EXPECT_TRUE(found == before || found == after)
+            << "killed at write point " << point << ": unlock " << found[0] << ", best " << found[1]
+            << ", count " << found[2] << ", star " << found[3];
+        if (found == after) {
+            writeBefore();
+        }
+    }
+    EXPECT_GE(kills, 2);
+}
+
+// Another program holds the store: the result is told, kept for the screens, and saved by the
+// next write.
+TEST_F(Progress, AResultThatCannotBeSavedIsReportedKeptAndSavedByTheNextWrite) {
+    StartAndPlay(3);
+    Store().SetInt("RunMaxLevel", 3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Store().File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Play().WriteRecord(0, 3, 25);
+    EXPECT_TRUE(Log().HasLine(
+        "Progress could not be saved: the progress file is in use by another program"));
+    EXPECT_EQ(Store().GetInt("RunMaxLevel"), 4) << "the next level is open in this run";
+    EXPECT_EQ(Store().GetInt("RecordScore0_3"), 25);
+    EXPECT_EQ(ResultOnDisk(Store().File())[0], 3);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Click(std::string(kPanel) + "ButtonSoundOn");
+    runner.RunFor(0.6f);
+    Play().OnButtonExit();
+    EXPECT_TRUE(Store().SaveProblem().empty());
+    const std::array<int, 4> saved = ResultOnDisk(Store().File());
+    EXPECT_EQ(saved[0], 4);
+    EXPECT_EQ(saved[1], 25);
+    EXPECT_EQ(saved[2], 1);
+}
+
+// Values from the store are clamped wherever they are read, the finish count included.
+TEST_F(Progress, ANegativeStoredFinishCountOrUnlockReadsAsZero) {
+    Store().Write({{"RecordCount0_2", -5}, {"RunMaxLevel", -3}});
+    engine::Object* screen = Eng().GetWorld().Create("Selection");
+    auto& selection = Eng().Registry().AddBehaviour<LevelChallengeScript>(*screen);
+    selection.ReadRecord();
+    EXPECT_EQ(LevelChallengeScript::RecordCount[2], 0);
+    StartLevel(0);
+    runner.Step();
+    Play().WriteRecord(0, 2, 12);
+    EXPECT_EQ(Store().GetInt("RecordCount0_2"), 1);
+    EXPECT_EQ(Store().GetInt("RunMaxLevel"), 3);
 }
 
 }  // namespace

@@ -120,6 +120,28 @@ TEST_F(BoardBuilder, RecordsThatCannotBeBuiltAreSkippedWithOneLineEach) {
     EXPECT_EQ(Logged("field 5 is not a number"), 1);
 }
 
+// A layout of far more records than any board is refused whole with one line, at once.
+TEST_F(BoardBuilder, AHugeLayoutIsRefusedWithOneLine) {
+    const std::string record = std::string(kSpecRecord) + "*";
+    std::string text;
+    for (int i = 0; i < 100000; ++i) {
+        text += record;
+    }
+    eng->GetLog().ClearCaptured();
+    const BuildResult result = Build(text);
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.tiles, 0);
+    EXPECT_EQ(root->ChildCount(), 0u);
+    ASSERT_EQ(eng->GetLog().Captured().size(), 1u);
+    EXPECT_EQ(eng->GetLog().Captured()[0].text, "layout refused: 100000 records, more than 2000");
+
+    std::string largest;
+    for (std::size_t i = 0; i < kMaxLayoutRecords; ++i) {
+        largest += record;
+    }
+    EXPECT_FALSE(Build(largest).refused) << "up to the limit a layout is built";
+}
+
 TEST_F(BoardBuilder, EmptyPiecesAndTheClosingLineBuildNothing) {
     for (const char* text : {",", "", "****", "*,*", ",\n"}) {
         SCOPED_TRACE(text);
