@@ -71,6 +71,10 @@ const Json* Resources::GetJson(std::string_view path) {
     return out;
 }
 
+void Resources::Provide(std::string_view path, Json value) {
+    json_.insert_or_assign(std::string(path), std::make_unique<Json>(std::move(value)));
+}
+
 std::optional<std::string> Resources::GetText(std::string_view path) {
     if (auto it = texts_.find(path); it != texts_.end()) {
         return it->second;

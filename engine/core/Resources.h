@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Material.h"
 #include "engine/core/Log.h"
+#include "engine/core/Material.h"
 
 namespace engine {
 
@@ -36,6 +36,8 @@ class Resources {
     const std::filesystem::path& Root() const { return root_; }
     /// "<root>/<path>.json", parsed once and kept. nullptr when missing or malformed.
     const Json* GetJson(std::string_view path);
+    /// Makes `path` read as `value` from now on, instead of its file (tools, fuzzing).
+    void Provide(std::string_view path, Json value);
     /// "<root>/<path>.txt" (or the exact file when the path has an extension).
     std::optional<std::string> GetText(std::string_view path);
     /// A material: "<root>/<path>.json" with shader, face, color, texture.

@@ -39,7 +39,7 @@ constexpr AnchorName kAnchors[] = {
 };
 
 /// The object's rectangle, made on first use; any widget may carry the rectangle's fields.
-void ReadRect(Object& o, const Json& j) {
+void ReadRect(Object& o, const Json& j, LoadContext& ctx) {
     auto* rect = o.GetComponent<UiRect>();
     if (rect == nullptr) {
         rect = &o.AddComponent<UiRect>();
@@ -64,7 +64,7 @@ void ReadRect(Object& o, const Json& j) {
     }
     ReadVec<2>(j, "anchorMin", rect->anchorMin);
     ReadVec<2>(j, "anchorMax", rect->anchorMax);
-    rect->safeArea = j.value("safeArea", rect->safeArea);
+    ReadKey(j, "safeArea", rect->safeArea, ctx);
 }
 
 TextAlign AlignOf(const std::string& name, TextAlign fallback) {
@@ -113,42 +113,44 @@ std::vector<std::shared_ptr<Binding>> ReadBindings(const Json& j, LoadContext& c
 }  // namespace
 
 void RegisterUiComponents(BehaviourRegistry& registry) {
-    registry.AddComponentKind("Canvas", [](Object& o, const Json& j, LoadContext&) {
+    registry.AddComponentKind("Canvas", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& c = o.AddComponent<Canvas>();
-        c.referenceWidth = j.value("referenceWidth", c.referenceWidth);
-        c.minReferenceHeight = j.value("minReferenceHeight", c.minReferenceHeight);
-        c.constantPixelSize = j.value("constantPixelSize", c.constantPixelSize);
-        c.sortOrder = j.value("sortOrder", c.sortOrder);
+        ReadKey(j, "referenceWidth", c.referenceWidth, ctx);
+        ReadKey(j, "minReferenceHeight", c.minReferenceHeight, ctx);
+        ReadKey(j, "constantPixelSize", c.constantPixelSize, ctx);
+        ReadKey(j, "sortOrder", c.sortOrder, ctx);
     });
-    registry.AddComponentKind("Rect",
-                              [](Object& o, const Json& j, LoadContext&) { ReadRect(o, j); });
-    registry.AddComponentKind("Text", [](Object& o, const Json& j, LoadContext&) {
+    registry.AddComponentKind(
+        "Rect", [](Object& o, const Json& j, LoadContext& ctx) { ReadRect(o, j, ctx); });
+    registry.AddComponentKind("Text", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& t = o.AddComponent<Text>();
-        t.text = j.value("text", std::string());
-        t.fontSize = j.value("fontSize", t.fontSize);
-        t.is3D = j.value("is3D", false);
-        t.align = AlignOf(j.value("align", std::string()), t.align);
-        t.bold = j.value("bold", t.bold);
-        t.shadow = j.value("shadow", t.shadow);
-        t.outline = j.value("outline", t.outline);
-        t.lineSpacing = j.value("lineSpacing", t.lineSpacing);
+        ReadKey(j, "text", t.text, ctx);
+        ReadKey(j, "fontSize", t.fontSize, ctx);
+        ReadKey(j, "is3D", t.is3D, ctx);
+        std::string align;
+        ReadKey(j, "align", align, ctx);
+        t.align = AlignOf(align, t.align);
+        ReadKey(j, "bold", t.bold, ctx);
+        ReadKey(j, "shadow", t.shadow, ctx);
+        ReadKey(j, "outline", t.outline, ctx);
+        ReadKey(j, "lineSpacing", t.lineSpacing, ctx);
         ReadVec<4>(j, "color", t.color);
         ReadVec<4>(j, "shadowColor", t.shadowColor);
         ReadVec<4>(j, "outlineColor", t.outlineColor);
         if (!t.is3D) {
-            ReadRect(o, j);
+            ReadRect(o, j, ctx);
         }
     });
-    registry.AddComponentKind("Image", [](Object& o, const Json& j, LoadContext&) {
+    registry.AddComponentKind("Image", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& i = o.AddComponent<Image>();
-        i.sprite = j.value("sprite", std::string());
+        ReadKey(j, "sprite", i.sprite, ctx);
         ReadVec<4>(j, "color", i.color);
-        ReadRect(o, j);
+        ReadRect(o, j, ctx);
     });
     registry.AddComponentKind("Button", [&registry](Object& o, const Json& j, LoadContext& ctx) {
         auto& b = o.AddComponent<Button>();
-        b.interactable = j.value("interactable", true);
-        ReadRect(o, j);
+        ReadKey(j, "interactable", b.interactable, ctx);
+        ReadRect(o, j, ctx);
         for (auto& binding : ReadBindings(j.value("onClick", Json::array()), ctx)) {
             b.onClick.push_back([&registry, binding] {
                 if (Object* t = binding->target.Get()) {
@@ -159,8 +161,8 @@ void RegisterUiComponents(BehaviourRegistry& registry) {
     });
     registry.AddComponentKind("Toggle", [&registry](Object& o, const Json& j, LoadContext& ctx) {
         auto& t = o.AddComponent<Toggle>();
-        t.isOn = j.value("isOn", false);
-        ReadRect(o, j);
+        ReadKey(j, "isOn", t.isOn, ctx);
+        ReadRect(o, j, ctx);
         for (auto& binding : ReadBindings(j.value("onValueChanged", Json::array()), ctx)) {
             t.onValueChanged.push_back([&registry, binding](bool on) {
                 if (Object* target = binding->target.Get()) {
