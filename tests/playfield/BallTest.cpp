@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderComponents.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/ChkY01Script.h"
 #include "game/Scripts/MakeCube.h"
@@ -81,13 +81,13 @@ TEST_P(BallPath, IsSetStraightAfterAWall) {
 INSTANTIATE_TEST_SUITE_P(
     Walls, BallPath,
     ::testing::Values(
-        // Steep off the left wall: x turns to +0.17, rule a sends it up the diagonal.
+        // Steep off the left wall: x turns to +0.17; leaning right, it goes up the diagonal.
         PathCase{"steep_left", {74.0f, kPlaneY, 40.0f}, {-0.17f, 0.0f, 0.98f}, {1, 0, 1}},
-        // Steep down off the right wall: x turns to -0.17, rule b sends it down the diagonal.
+        // Steep down off the right wall: x turns to -0.17; leaning left, it goes down the diagonal.
         PathCase{"steep_right_down", {126.0f, kPlaneY, 60.0f}, {0.17f, 0.0f, -0.98f}, {-1, 0, -1}},
-        // Flat off the left wall: z stays 0.31, rule c.
+        // Flat off the left wall: z stays 0.31; still going up, it goes up the diagonal.
         PathCase{"flat_left", {80.0f, kPlaneY, 40.0f}, {-0.95f, 0.0f, 0.31f}, {1, 0, 1}},
-        // Steep into the top wall, leaning left: rule b.
+        // Steep into the top wall, leaning left: down the diagonal.
         PathCase{"steep_top", {100.0f, kPlaneY, 95.0f}, {-0.1f, 0.0f, 0.995f}, {-1, 0, -1}},
         // Between 31 and 59 degrees the bounce is left as it is.
         PathCase{"diagonal", {80.0f, kPlaneY, 40.0f}, {-0.7f, 0.0f, 0.71f}, {0.7f, 0, 0.71f}}),
