@@ -154,9 +154,16 @@ Mat4 Object::LocalMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 Object::WorldMatrix() const {
-    const Object* p = Parent();
-    return p != nullptr ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
+const Mat4& Object::WorldMatrix() const {
+    // Versions come from one clock that only goes up, so an ancestor that moved since the
+    // matrix was made shows as a higher version somewhere up the chain.
+    const uint64_t now = WorldVersion();
+    if (worldMatrixVersion_ != now || worldMatrixVersion_ == 0) {
+        const Object* p = Parent();
+        worldMatrix_ = p != nullptr ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
+        worldMatrixVersion_ = now;
+    }
+    return worldMatrix_;
 }
 
 Vec3 Object::Position() const {

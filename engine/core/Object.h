@@ -94,7 +94,8 @@ class Object {
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
     Mat4 LocalMatrix() const;
-    Mat4 WorldMatrix() const;
+    /// Kept from the last call and made again only once this object or an ancestor moved.
+    const Mat4& WorldMatrix() const;
     Vec3 Position() const;
     Quat Rotation() const;
     Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
@@ -190,6 +191,8 @@ class Object {
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     uint64_t version_ = 0;
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable uint64_t worldMatrixVersion_ = 0;  ///< the WorldVersion it was made at; 0 none
 
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,60 @@ TEST(World, ClearSceneKeepsSurvivorsWithTheirChildren) {
     EXPECT_FALSE(gone);
     world.Clear();
     EXPECT_FALSE(kid);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The world matrix is kept between calls; every kind of move up the chain must still show.
+TEST(World, AKeptWorldMatrixFollowsEveryMoveUpTheChain) {
+    World world;
+    Object* top = world.Create("Top");
+    Object* mid = world.Create("Mid", top);
+    Object* leaf = world.Create("Leaf", mid);
+    Object* other = world.Create("Other");
+    leaf->SetLocalPosition({1.0f, 0.0f, 0.0f});
+    auto at = [&] { return Vec3(leaf->WorldMatrix()[3]); };
+    EXPECT_EQ(at(), Vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(at(), Vec3(1.0f, 0.0f, 0.0f)) << "a second read gives the kept matrix";
+
+    const struct {
+        const char* what;
+        std::function<void()> move;
+        Vec3 expected;
+    } moves[] = {
+        {"top moves",
+         [&] {
+             top->SetLocalPosition({10.0f, 0.0f, 0.0f});
+         },
+         {11.0f, 0.0f, 0.0f}},
+        {"middle turns",
+         [&] {
+             mid->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+         },
+         {10.0f, 1.0f, 0.0f}},
+        {"top grows", [&] { top->SetLocalScale(Vec3(2.0f)); }, {10.0f, 2.0f, 0.0f}},
+        {"leaf moves",
+         [&] {
+             leaf->SetLocalPosition({2.0f, 0.0f, 0.0f});
+         },
+         {10.0f, 4.0f, 0.0f}},
+        {"middle changes parent", [&] { mid->SetParent(other, false); }, {0.0f, 2.0f, 0.0f}},
+        {"new parent moves",
+         [&] {
+             other->SetLocalPosition({0.0f, 0.0f, 5.0f});
+         },
+         {0.0f, 2.0f, 5.0f}},
+    };
+    for (const auto& m : moves) {
+        m.move();
+        const Vec3 p = at();
+        EXPECT_NEAR(glm::length(p - m.expected), 0.0f, 1e-4f) << m.what;
+        EXPECT_NEAR(glm::length(leaf->Position() - m.expected), 0.0f, 1e-4f) << m.what;
+    }
 }
 
 }  // namespace
