@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "app/BootNavigator.h"
 #include "app/Commands.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/runtime/HeadlessRunner.h"
@@ -35,6 +37,7 @@ namespace {
 
 constexpr int kMaxAttempts = 3;
 constexpr double kMaxAttemptSeconds = 30.0 * 60.0;
+constexpr long kMaxAttemptFrames = static_cast<long>(kMaxAttemptSeconds * 60.0) + 600;
 
 // The signal that asked the bot to stop, or 0. Set by the handler, read between frames.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -164,16 +167,18 @@ int CountedTilesStanding(engine::Engine& eng) {
 // longest stretch without a tile going. Without a bot the input comes from the engine's input
 // source (a replay).
 std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot* bot,
-                        double& seconds, double& stall) {
+                        BootNavigator* nav, double& seconds, double& stall) {
     const double start = eng.GetTime().time;
     double lastTile = start;
     int removals = game::MakeCube::CardEatCount;
-    while (eng.GetTime().time - start < kMaxAttemptSeconds) {
+    long frames = 0;
+    // Counted in frames as well: game time stands still while an ad covers the game.
+    while (eng.GetTime().time - start < kMaxAttemptSeconds && ++frames < kMaxAttemptFrames) {
         if (stopSignal != 0) {
             seconds = eng.GetTime().time - start;
             return "interrupted";
         }
-        if (bot != nullptr)
+        if ((nav == nullptr || !nav->HandleSdk()) && bot != nullptr)
             bot->Think();
         runner.Step();
         const double now = eng.GetTime().time;
@@ -217,21 +222,28 @@ void ReportLeftOver(engine::Engine& eng, int number) {
 }
 
 LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot* bot,
-                      int index) {
+                      BootNavigator* nav, bool started, int index) {
     LevelResult r;
     r.number = index + 1;
     r.name = std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]);
     const auto wallStart = std::chrono::steady_clock::now();
 
-    game::MenuScript::SelLevelB = index;  // what the selection screen does before it loads play
-    eng.LoadScene(game::names::kMainGameScene);
-    runner.Step();
+    if (nav == nullptr) {
+        game::MenuScript::SelLevelB = index;  // what the selection screen does before play
+        eng.LoadScene(game::names::kMainGameScene);
+        runner.Step();
+    } else if (!started && !nav->EnterLevel(index)) {
+        r.outcome = nav->Failure() == "locked" ? "locked" : "no-way-in";
+        if (r.outcome != "locked")
+            std::fprintf(stderr, "level %d: %s\n", r.number, nav->Failure().c_str());
+        return r;
+    }
     while (r.attempts < kMaxAttempts) {
         ++r.attempts;
         if (bot != nullptr)
             bot->NewAttempt();
         double seconds = 0.0;
-        r.outcome = PlayAttempt(eng, runner, bot, seconds, r.stallSeconds);
+        r.outcome = PlayAttempt(eng, runner, bot, nav, seconds, r.stallSeconds);
         r.gameSeconds += seconds;
         r.left = CountedTilesStanding(eng);
         r.tiles = game::MakeCube::CardDefAmount;
@@ -374,8 +386,17 @@ int RunAutoplay(const Options& options) {
     engine::HeadlessRunner runner(*eng);
     AutoplayBot bot(*eng, runner, o.seed);
     AutoplayBot* player = replaying ? nullptr : &bot;
+    std::unique_ptr<BootNavigator> nav;
+    if (o.fromBoot) {
+        nav = std::make_unique<BootNavigator>(*eng, runner);
+        if (!nav->ReachMenu()) {
+            std::fprintf(stderr, "tilebreak: from boot: %s\n", nav->Failure().c_str());
+            return 1;
+        }
+    }
 
     std::map<std::string, GroupTotals> groups;
+    bool started = false;  // Next has already loaded the level
     int failed = 0;
     int unsaved = 0;
     std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s %4s %7s %5s\n", "level", "name", "result",
@@ -384,9 +405,18 @@ int RunAutoplay(const Options& options) {
     int leftMax = 0;
     double stallMax = 0.0;
     for (int number = o.levelFrom; number <= o.levelTo && stopSignal == 0; ++number) {
-        const LevelResult r = PlayLevel(*eng, runner, player, number - 1);
+        const LevelResult r = PlayLevel(*eng, runner, player, nav.get(), started, number - 1);
         if (r.outcome == "interrupted") {
             break;
+        }
+        started = false;
+        if (nav != nullptr && r.attempts > 0) {
+            // Next for every other level of a run, Exit and the selection screen otherwise.
+            const bool next = r.cleared && number < o.levelTo && (number - o.levelFrom) % 2 == 0;
+            if (nav->LeaveLevel(next))
+                started = next;
+            else
+                std::fprintf(stderr, "level %d: %s\n", r.number, nav->Failure().c_str());
         }
         std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f %4d %7.1f %5s\n", r.number,
                     r.name.c_str(), r.outcome.c_str(), r.attempts, r.tiles, r.score, r.lives,

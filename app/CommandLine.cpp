@@ -40,6 +40,14 @@ bool ParseRange(const std::string& s, int& from, int& to) {
 }
 }  // namespace
 
+bool IsScreenshotMoment(const std::string& at) {
+    for (const char* m : {"boot", "consent", "menu", "selection", "interstitial"}) {
+        if (at == m)
+            return true;
+    }
+    return false;
+}
+
 std::string UsageText() {
     return "Usage: tilebreak [options]\n"
            "  --help                 this text\n"
@@ -57,6 +65,8 @@ std::string UsageText() {
            "fault\n"
            "  --demo                 build the first level headless and show it settle\n"
            "  --autoplay --levels A-B  let the bot play level numbers A to B\n"
+           "  --at EVENT             with --screenshot: the moment to take it: boot, consent,\n"
+           "                         menu, selection, interstitial\n"
            "  --from-boot            the bot starts at the first scene: consent, menu, selection\n"
            "  --ads MODE             how the simulated ad network answers: fill (default),\n"
            "                         nofill, error, noanswer, consent-required, consent-error\n"
@@ -104,6 +114,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.progress = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--at") {
+            if (!value(o.at) || !IsScreenshotMoment(o.at))
+                return fail("--at needs one of boot, consent, menu, selection, interstitial");
         } else if (a == "--from-boot") {
             o.fromBoot = true;
         } else if (a == "--ads") {
@@ -139,6 +152,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--level") {
             if (!value(v) || !ParseInt(v, o.level) || o.level < 1 || o.level > 240)
                 return fail("--level needs a level number within 1-240");
+            o.levelGiven = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseInt(v, o.frames) || o.frames < 1 || o.frames > 10000000)
                 return fail("--frames needs a positive number of frames");

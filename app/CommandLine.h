@@ -38,6 +38,10 @@ struct Options {
     std::string ads = "fill";
     /// The bot starts at the first scene and goes through consent, menu and selection.
     bool fromBoot = false;
+    /// --screenshot at a moment of the game rather than after --frames frames: boot,
+    /// consent, menu, selection, interstitial.
+    std::string at;
+    bool levelGiven = false;
 };
 
 struct ParseResult {
@@ -48,5 +52,7 @@ struct ParseResult {
 /// Reads the command line. Unknown options and missing or malformed values are errors.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+/// The moments `--at` knows.
+bool IsScreenshotMoment(const std::string& at);
 
 }  // namespace app

@@ -90,9 +90,11 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
             s.input = std::make_unique<engine::NoInput>();
         if (s.renderer == nullptr)
             s.renderer = std::make_unique<engine::NullRenderer>();
-        // Headless, seeded and bot runs hear the network on the game clock, so they repeat;
+        // Headless, seeded, bot and screenshot runs hear the network on the game clock, so they
+        // repeat;
         // a player's game hears it from the simulation's own thread in real time.
-        const bool gameClock = window == nullptr || o.seedGiven || o.autoplay;
+        const bool gameClock =
+            window == nullptr || o.seedGiven || o.autoplay || !o.screenshot.empty();
         const auto clock = gameClock ? engine::ads::CallbackQueue::Clock::Game
                                      : engine::ads::CallbackQueue::Clock::Wall;
         s.ads = std::make_unique<engine::ads::SimulatedAds>(
@@ -100,7 +102,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);
-    engine::ads::AttachSimulatedAds(*eng);
+    engine::ads::AttachSimulatedAds(*eng, window != nullptr);
     game::RegisterGameBehaviours(eng->Registry());
     return eng;
 }

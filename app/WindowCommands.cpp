@@ -1,9 +1,13 @@
 #include "app/WindowedGame.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/AutoplayBot.h"
+#include "app/BootShots.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/PhysicsBridge.h"
@@ -46,12 +50,30 @@ int RunWindowed(const Options& o) {
     return 0;
 }
 
-int RunScreenshot(const Options& o) {
+int RunScreenshot(const Options& options) {
+    Options o = options;
+    std::filesystem::path fresh;
+    if (!o.at.empty() && o.dataDir.empty()) {
+        // A moment from boot starts as a new player would, never from the player's progress.
+        fresh = std::filesystem::temp_directory_path() /
+                ("tilebreak-shot-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(fresh);
+        o.dataDir = fresh.string();
+    }
     WindowedGame game;
     if (!game.Open(o, false, [&](const WindowServices& s) { return MakeEngine(o, s); })) {
         std::fprintf(stderr,
                      "tilebreak: --screenshot needs a display with OpenGL 3.3 (try xvfb-run)\n");
         return 1;
+    }
+    if (!o.at.empty()) {
+        const int rc = RunBootScreenshot(game, o);
+        game.Close();
+        if (!fresh.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(fresh, ec);
+        }
+        return rc;
     }
     engine::Engine& eng = game.Eng();
     engine::HeadlessRunner runner(eng);

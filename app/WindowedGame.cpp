@@ -10,6 +10,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/PhysicsBridge.h"
 #include "game/Scripts/MenuScript.h"
+#include "game/Scripts/SceneNames.h"
 
 namespace app {
 
@@ -121,8 +122,11 @@ bool WindowedGame::Open(const Options& o, bool player, const EngineMaker& make) 
         return false;
     }
     engine_->SetScreenSize(window_->PixelWidth(), window_->PixelHeight());
+    // A player starts where the game starts: boot, consent, menu; --level goes straight in.
     game::MenuScript::SelLevelB = o.level - 1;
-    if (!engine_->LoadSceneNow("MainGame")) {
+    const std::string_view first =
+        player && !o.levelGiven ? game::names::kFirstScene : game::names::kMainGameScene;
+    if (!engine_->LoadSceneNow(first)) {
         failed_ = true;
         return false;
     }
@@ -163,10 +167,13 @@ bool WindowedGame::Tick() {
         input_ != nullptr ? input_->TakeEvents() : engine::WindowEvents{};
     if (ev.toggleOverlay)
         overlay_ = !overlay_;
-    if (window_->Paused() && !eng.Paused()) {
+    // Only a pause of the window's own is lifted here: a full-screen ad pauses the game too.
+    if (window_->Paused() && !pausedByWindow_) {
+        pausedByWindow_ = true;
         eng.Pause();
         eng.Audio().Pause();
-    } else if (!window_->Paused() && eng.Paused()) {
+    } else if (!window_->Paused() && pausedByWindow_) {
+        pausedByWindow_ = false;
         eng.Resume();
         eng.Audio().Resume();
     }

@@ -72,6 +72,7 @@ class WindowedGame {
     bool overlay_ = false;
     bool failed_ = false;
     bool presented_ = false;
+    bool pausedByWindow_ = false;
     std::chrono::steady_clock::time_point firstFrameAt_{};
     std::chrono::steady_clock::time_point opened_;
 };

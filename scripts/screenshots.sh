@@ -15,3 +15,8 @@ shot 2-hard-board-in-play --level 227 --autoplay --frames 2700
 shot 3-cleared-with-dialog --level 1 --autoplay --frames 30000 --after-dialog 45
 shot 4-tall-1080x2436 --level 227 --size 1080x2436 --autoplay --frames 600
 shot 5-game-over --level 227 --autoplay --bot-misses --frames 30000 --after-dialog 30
+shot 6-boot --at boot
+shot 7-consent --at consent
+shot 8-menu-with-banner --at menu
+shot 9-selection --at selection
+shot 10-interstitial --at interstitial

@@ -198,11 +198,12 @@ class SimFullScreen : public Base {
             if (ev.onOpened)
                 ev.onOpened();
         });
-        Emit(0.1, [](AdEvents& ev) {
+        // The impression counts the moment the ad is on screen.
+        Emit(0.0, [](AdEvents& ev) {
             if (ev.onImpression)
                 ev.onImpression();
         });
-        Emit(0.15, [value](AdEvents& ev) {
+        Emit(0.0, [value](AdEvents& ev) {
             if (ev.onPaid)
                 ev.onPaid(value);
         });
@@ -533,15 +534,17 @@ class SimConsent final : public ConsentInformation {
             panel.modal = true;
             if (kind == PanelKind::ConsentForm) {
                 panel.title = "Your privacy matters";
-                panel.lines = {"Tilebreak and its ad partners would like to use",
-                               "data from this device to show ads that fit you",
-                               "and to measure how they perform.",
-                               "You can change your choice at any time",
-                               "with the privacy button in the menu."};
+                panel.lines = {"Tilebreak and its ad partners would",
+                               "like to use data from this device",
+                               "to show ads that fit you and to",
+                               "measure how they perform.",
+                               "",
+                               "You can change your choice at any",
+                               "time with the privacy button in the menu."};
             } else {
                 panel.title = "Privacy options";
                 panel.lines = {"Choose how Tilebreak's ad partners",
-                               "may use data from this device.", "Your choice applies at once."};
+                               "may use data from this device.", "", "Your choice applies at once."};
             }
             panel.buttons.push_back(OverlayButton{"consent", "Consent", {}, true});
             panel.buttons.push_back(OverlayButton{"decline", "Do not consent", {}, false});

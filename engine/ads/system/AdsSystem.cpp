@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/ads/system/AdsPainter.h"
 #include "engine/runtime/Engine.h"
 
 namespace engine::ads {
@@ -14,6 +15,7 @@ struct State {
     double clock = 0.0;
     float lastDt = 1.0f / 60.0f;
     bool pausedByAd = false;
+    std::unique_ptr<AdsPainter> painter;
 };
 
 void OnInput(State& s) {
@@ -49,7 +51,7 @@ void OnEndOfFrame(State& s) {
 
 }  // namespace
 
-SimulatedAds* AttachSimulatedAds(Engine& engine) {
+SimulatedAds* AttachSimulatedAds(Engine& engine, bool drawPanels) {
     auto* sdk = dynamic_cast<SimulatedAds*>(&engine.Ads());
     if (sdk == nullptr) {
         return nullptr;
@@ -60,6 +62,14 @@ SimulatedAds* AttachSimulatedAds(Engine& engine) {
     state->clock = engine.GetTime().time;
     engine.AddSystem(FramePhase::Input, [state] { OnInput(*state); });
     engine.AddSystem(FramePhase::EndOfFrame, [state] { OnEndOfFrame(*state); });
+    if (drawPanels) {
+        state->painter = std::make_unique<AdsPainter>();
+        engine.AddSystem(FramePhase::Interface, [state] {
+            Engine& eng = *state->engine;
+            state->painter->Draw(*state->sdk, eng.ScreenWidth(), eng.ScreenHeight(),
+                                 eng.InterfaceDrawList());
+        });
+    }
     return sdk;
 }
 
