@@ -39,8 +39,12 @@ elseif(MODE STREQUAL "error")
   expect_in_order("E { Code: 2, Domain: sim.consent" "I 6666 { Code: 2"
                   "E Interstitial ad failed to load an ad with error : " "I Write b 2 ")
 elseif(MODE STREQUAL "noanswer")
-  string(FIND "${log}" "Reload  Interstitial" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "no ad work may start before the gate opens:\n${log}")
+  # The menu comes at 7 s with the privacy button; no ad work until 90 s after boot, by then
+  # the first level (about 70 s) has been cleared.
+  string(FIND "${log}" "Reload  Interstitial" ad)
+  string(FIND "${log}" "Write b 0 " first)
+  if(first EQUAL -1 OR (NOT ad EQUAL -1 AND ad LESS first))
+    message(FATAL_ERROR "ad work before the gate opened:\n${log}")
   endif()
+endif()
 endif()

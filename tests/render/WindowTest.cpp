@@ -82,6 +82,7 @@ class WindowFrames : public testing::Test {
     bool Open(int level, int width, int height, bool player) {
         app::Options o;
         o.level = level;
+        o.levelGiven = true;  // straight into play, as --level does
         o.width = width;
         o.height = height;
         const bool ok = game.Open(o, player, MakeWindowEngine);
