@@ -123,6 +123,12 @@ void RegisterPhysicsComponents(BehaviourRegistry& registry) {
         ReadKey(j, "freezeRotation", s.freezeRotation, ctx);
         ReadKey(j, "freezePositionY", s.freezePositionY, ctx);
         ReadKey(j, "freezePositionXZ", s.freezePositionXZ, ctx);
+        if (!(s.mass > 0.0f)) {
+            // A body without mass or with less than none cannot be simulated.
+            PlaceScope at(ctx, "mass");
+            ctx.Complain("mass must be above 0");
+            s.mass = RigidBodySettings{}.mass;
+        }
         o.AddComponent<RigidBody>().settings = s;
     });
 }

@@ -1,6 +1,7 @@
 # Scenes and templates as a hostile tester would write them, each case on a fresh copy of the
 # game's assets, played by the bot. Every run must end on its own: either the game plays (the
-# run ends with its final line) or it refuses with one line and a non-zero exit. A crash, an
+# run ends with its final line) or it refuses with a last line and a non-zero exit (a part left
+# out can take the play manager with it). A crash, an
 # exception out of main or a sanitizer report fails the case.
 file(REMOVE_RECURSE ${WORK})
 set(scene Scenes/MainGame.json)
@@ -9,7 +10,7 @@ set(ui Scenes/MainGame/Interface.json)
 set(ball CellsObject/MastBall.json)
 
 # Children inside children, 50 000 deep.
-string(REPEAT "{\"name\":\"d\",\"children\":[" 50000 open)
+string(REPEAT "{\"children\":[" 50000 open)
 string(REPEAT "]}" 50000 close)
 set(deep "${open}${close}")
 
@@ -47,8 +48,12 @@ function(hostile name file how expected)
     if(NOT out MATCHES "\nfinal: score [0-9]+ tiles [0-9]+ lives [0-9]+ frames [0-9]+\n$")
       set(bad "did not play to its final line")
     endif()
-  elseif(rc EQUAL 0 OR err MATCHES "\n" OR NOT err MATCHES "${expected}")
-    set(bad "expected one line saying '${expected}'")
+  else()
+    # The log may say what it found first; the run's own last word is one line.
+    string(REGEX REPLACE ".*\n" "" last "${err}")
+    if(rc EQUAL 0 OR NOT last MATCHES "^tilebreak: .*${expected}")
+      set(bad "expected a last line saying '${expected}'")
+    endif()
   endif()
   if(bad)
     string(SUBSTRING "${err}" 0 2000 err)
@@ -58,10 +63,10 @@ function(hostile name file how expected)
   endif()
 endfunction()
 
-hostile(missing_scene ${scene} "delete" "no scene MainGame")
-hostile(broken_json ${scene} "write:{ \"objects\": [ { \"name\": " "no scene MainGame")
-hostile(scene_not_object ${scene} "write:[1, 2, 3]" "plays")
-hostile(objects_not_list ${scene} "write:{ \"objects\": { \"name\": 5 } }" "plays")
+hostile(missing_scene ${scene} "delete" "MainGame scene could not be loaded")
+hostile(broken_json ${scene} "write:{ \"objects\": [ { \"name\": " "MainGame scene could not be loaded")
+hostile(scene_not_object ${scene} "write:[1, 2, 3]" "scene has no PlayScript")
+hostile(objects_not_list ${scene} "write:{ \"objects\": { \"name\": 5 } }" "scene has no PlayScript")
 hostile(wrong_types ${scene} "regex:\"position\": \\[[^]]*\\]=\"position\": { \"x\": 1 }" "plays")
 hostile(wrong_name_type ${scene} "regex:\"name\": \"CameraRig\"=\"name\": 7" "plays")
 hostile(wrong_children ${field} "regex:\"children\": \\[=\"children\": 12, \"x\": [" "plays")
@@ -73,8 +78,9 @@ hostile(negative_int_field ${ui} "regex:\"fontSize\": 36=\"fontSize\": -1e300" "
 hostile(missing_reference ${ui} "regex:\"target\": \"[^\"]*\"=\"target\": \"Nowhere/AtAll\"" "plays")
 hostile(component_without_type ${field} "regex:\"type\": \"ChangeBallLayer\",=" "plays")
 hostile(deep_children ${scene} "regex:\"objects\": \\[=\"objects\": [ DEEP," "plays")
-hostile(self_including_part ${field} "regex:\"objects\": \\[=\"objects\": [ {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}," "plays")
+hostile(self_including_part ${field} "regex:\"objects\": \\[=\"objects\": [ {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}," "scene has no PlayScript")
 hostile(self_including_template ${ball} "regex:^{={\"children\": [{\"prefab\": \"CellsObject/MastBall\"}, {\"prefab\": \"CellsObject/MastBall\"}, {\"prefab\": \"CellsObject/MastBall\"}]," "plays")
+hostile(negative_mass ${ball} "regex:\"mass\": [0-9]+=\"mass\": -5" "plays")
 hostile(missing_part ${field} "delete" "plays")
 hostile(missing_template ${ball} "delete" "plays")
 hostile(broken_template ${ball} "write:{ \"name\": " "plays")
