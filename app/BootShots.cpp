@@ -99,9 +99,12 @@ bool Reach(const std::string& at, engine::Engine& eng, engine::HeadlessRunner& r
             return false;
         }
     }
+    // The banner of the finished level is still up for a moment: wait for the screen's own.
+    nav.WaitUntil([] { return false; }, 2.0);
     nav.WaitUntil([&] { return Showing(eng, PanelKind::Banner); }, 5.0);
     nav.WaitUntil([] { return false; }, 0.4);
-    return true;
+    why = "no banner";
+    return Showing(eng, PanelKind::Banner);
 }
 
 }  // namespace
@@ -118,6 +121,7 @@ int RunBootScreenshot(WindowedGame& game, const Options& o) {
     }
     game.Gl().SetDrawing(true);
     runner.Step();
+
     std::vector<uint8_t> pixels;
     const int w = game.Window().PixelWidth(), h = game.Window().PixelHeight();
     if (!game.Gl().ReadPixels(w, h, pixels) || !engine::WritePng(o.screenshot, w, h, pixels)) {
