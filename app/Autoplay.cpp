@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app/AutoplayBot.h"
 #include "app/BootNavigator.h"
 #include "app/Commands.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/InputRecording.h"
@@ -216,8 +218,22 @@ void ReportLeftOver(engine::Engine& eng, int number) {
         if (tile->Name().empty() || tile->Name()[0] != 'S')
             continue;
         const engine::Vec3 p = tile->Position();
-        std::fprintf(stderr, "level %d left: %s at %.2f %.2f %.2f\n", number, tile->Name().c_str(),
-                     static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+        const auto* body = tile->GetComponent<engine::RigidBody>();
+        std::fprintf(stderr, "level %d left: %s at %.2f %.2f %.2f%s\n", number,
+                     tile->Name().c_str(), static_cast<double>(p.x), static_cast<double>(p.y),
+                     static_cast<double>(p.z),
+                     body != nullptr && body->IsSleeping() ? " asleep" : "");
+        // What it rests on, if anything: a tile that hangs in the air is a physics fault.
+        for (size_t j = 0; j < root->ChildCount(); ++j) {
+            const Object* other = root->Child(j);
+            const engine::Vec3 q = other->Position();
+            if (other != tile && q.y < p.y - 0.5f && std::abs(q.x - p.x) < 3.2f &&
+                std::abs(q.z - p.z) < 4.2f) {
+                std::fprintf(stderr, "level %d   under it: %s at %.2f %.2f %.2f\n", number,
+                             other->Name().c_str(), static_cast<double>(q.x),
+                             static_cast<double>(q.y), static_cast<double>(q.z));
+            }
+        }
     }
 }
 

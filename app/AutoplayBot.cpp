@@ -183,25 +183,62 @@ float AutoplayBot::SteerTowardsATile(float arrivalX, const Object& paddle) {
     // at random, reached by where on the paddle the ball lands (the centre sends it straight,
     // the ends up to 60 degrees out).
     targets_.clear();
+    blocks_.clear();
     if (Object* board = Scene(board_, game::names::kLayoutRoot)) {
         for (size_t i = 0; i < board->ChildCount(); ++i) {
-            const Object* tile = board->Child(i);
-            if (tile != nullptr && !tile->Name().empty() && tile->Name()[0] == 'S' &&
-                tile->Position().y < kPlaneTop) {
-                targets_.push_back(tile->Position());
+            const Object* o = board->Child(i);
+            if (o == nullptr || o->Name().empty() || o->Position().y > kPlaneTop) {
+                continue;
+            }
+            if (o->Name()[0] == 'S') {
+                targets_.push_back(o->Position());
+            } else if (o->Name()[0] == 'B') {
+                // Half its extent, grown by the ball's radius: the centre line must stay out.
+                const Vec3 s = o->LocalScale() / 100.0f;
+                blocks_.push_back(
+                    {o->Position(), Vec3(1.5f * s.x + 0.8f, 0.0f, 2.0f * s.z + 0.8f)});
             }
         }
     }
+    // Tiles that a straight return reaches without a block in the way come first: a player
+    // aims through the gaps of a guard row rather than at the blocks.
+    std::shuffle(targets_.begin(), targets_.end(), random_);
+    std::stable_partition(targets_.begin(), targets_.end(), [&](const Vec3& t) {
+        return PathIsClear(Vec3(arrivalX, 0.0f, kPaddleLineZ), t);
+    });
     const float reach = 0.05f * paddle.LocalScale().z + 0.75f;
     if (targets_.empty()) {
         return std::uniform_real_distribution<float>(-kMaxSteer, kMaxSteer)(random_);
     }
-    std::uniform_int_distribution<size_t> pick(0, targets_.size() - 1);
-    const Vec3 target = targets_[pick(random_)];
-    const float degrees =
-        std::atan2(target.x - arrivalX, std::max(1.0f, target.z - kPaddleLineZ)) * kRadToDeg;
+    const Vec3 target = targets_.front();
+    const float ahead = std::max(1.0f, target.z - kPaddleLineZ);
+    auto angleTo = [&](float x) { return std::atan2(x - arrivalX, ahead) * kRadToDeg; };
+    // Straight at it if the paddle can bend that far, else off the nearer side wall.
+    float degrees = angleTo(target.x);
+    if (std::abs(degrees) > kPaddleBendDegrees * 0.9f) {
+        const float offRight = angleTo(2.0f * kBallRight - target.x);
+        const float offLeft = angleTo(2.0f * kBallLeft - target.x);
+        degrees = std::abs(offRight) < std::abs(offLeft) ? offRight : offLeft;
+    }
     const float share = std::clamp(degrees / kPaddleBendDegrees, -0.9f, 0.9f);
     return share * reach;
+}
+
+bool AutoplayBot::PathIsClear(const Vec3& from, const Vec3& to) const {
+    const Vec3 d(to.x - from.x, 0.0f, to.z - from.z);
+    const float length = std::hypot(d.x, d.z);
+    const int steps = static_cast<int>(length / 0.5f) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const float x = from.x + d.x * t;
+        const float z = from.z + d.z * t;
+        for (const Box& b : blocks_) {
+            if (std::abs(x - b.centre.x) < b.half.x && std::abs(z - b.centre.z) < b.half.z) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 float AutoplayBot::ArrivalX(const Ball& ball, float lineZ, float& seconds) {

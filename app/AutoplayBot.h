@@ -38,6 +38,8 @@ class AutoplayBot {
     /// negative time when it is going away.
     static float ArrivalX(const Ball& ball, float lineZ, float& seconds);
     void DragBy(float pixels);
+    /// No block stands on the straight line between the two points (in the ball's plane).
+    bool PathIsClear(const engine::Vec3& from, const engine::Vec3& to) const;
     /// Where on the paddle (from its centre) the ball arriving at `arrivalX` should land to go
     /// towards a tile that is left.
     float SteerTowardsATile(float arrivalX, const engine::Object& paddle);
@@ -59,6 +61,10 @@ class AutoplayBot {
     std::mt19937_64 random_;
     std::vector<Ball> balls_;            // reused every frame
     std::vector<engine::Vec3> targets_;  // reused every frame
+    struct Box {
+        engine::Vec3 centre, half;
+    };
+    std::vector<Box> blocks_;
 };
 
 }  // namespace app

@@ -34,9 +34,9 @@ constexpr float kDiagonalSpeed = 30.0f;
 constexpr int kLostBallFlag = 9;
 // After this long without any tile going, each wall or block bounce turns the path a little, so
 // a ball circling the same loop past the board finds another way in.
-constexpr float kStallTurnAfterSeconds = 5.0f;
-constexpr float kStallTurnMinDegrees = 6.0f;
-constexpr float kStallTurnMaxDegrees = 18.0f;
+constexpr float kStallTurnAfterSeconds = 3.0f;
+constexpr float kStallTurnMinDegrees = 8.0f;
+constexpr float kStallTurnMaxDegrees = 22.0f;
 // The turned path stays inside the band that the path fix leaves alone.
 constexpr float kSteepestDegrees = 58.0f;
 constexpr float kFlattestDegrees = 32.0f;

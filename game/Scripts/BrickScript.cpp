@@ -1,13 +1,17 @@
 #include "game/Scripts/BrickScript.h"
 
+#include <cmath>
 #include <string>
 
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/SceneNames.h"
 
 namespace game {
+
+using engine::Vec3;
 
 namespace {
 constexpr std::string_view kBallName = names::kLiveBall;
@@ -17,7 +21,47 @@ constexpr int kHitCue = 1;
 // Every tenth removal, counted from the fifth, asks for an item.
 constexpr int kItemRhythm = 10;
 constexpr int kItemPhase = 5;
+// Board geometry: a tile at scale 100 is 3 wide and 4 deep; a layer is 2 high.
+constexpr float kUnitScale = 100.0f;
+constexpr float kTileHalfWidth = 1.5f;
+constexpr float kTileHalfDepth = 2.0f;
+constexpr float kRestingAbove = 1.0f;
+constexpr float kPushOffSpeed = 6.0f;
 }  // namespace
+
+void BrickScript::StirWhatRestsOnIt(bool pushOff) {
+    engine::Object& self = GetObject();
+    engine::Object* board = self.Parent();
+    if (board == nullptr) {
+        return;
+    }
+    const Vec3 at = self.Position();
+    const Vec3 scale = self.LocalScale() / kUnitScale;
+    const float reachX = kTileHalfWidth * (scale.x + 1.0f);
+    const float reachZ = kTileHalfDepth * (scale.z + 1.0f);
+    for (size_t i = 0; i < board->ChildCount(); ++i) {
+        engine::Object* above = board->Child(i);
+        if (above == nullptr || above == &self) {
+            continue;
+        }
+        const Vec3 p = above->Position();
+        if (p.y < at.y + kRestingAbove || std::abs(p.x - at.x) > reachX ||
+            std::abs(p.z - at.z) > reachZ) {
+            continue;
+        }
+        auto* body = above->GetComponent<engine::RigidBody>();
+        if (body == nullptr || body->IsKinematic()) {
+            continue;
+        }
+        Vec3 v = body->Velocity();
+        if (pushOff) {
+            // Off the block's nearer side, so the tile lands in the ball's plane again.
+            const float side = p.x >= at.x ? 1.0f : -1.0f;
+            v += Vec3(side * kPushOffSpeed, 0.0f, 0.0f);
+        }
+        body->SetVelocity(v);  // wakes it, so it follows when its support goes
+    }
+}
 
 bool BrickScript::IsRemovableTileName(const std::string& name) {
     return !name.empty() && (name[0] == 'S' || name[0] == 'C');
@@ -25,10 +69,18 @@ bool BrickScript::IsRemovableTileName(const std::string& name) {
 
 void BrickScript::OnContact(const engine::Collision& collision) {
     engine::Object& tile = GetObject();
-    if (collision.other == nullptr || collision.other->Name() != kBallName ||
-        !IsRemovableTileName(tile.Name())) {
+    if (collision.other == nullptr || collision.other->Name() != kBallName) {
         return;
     }
+    if (!tile.Name().empty() && tile.Name()[0] == 'B') {
+        // A tile that fell onto a block could never come down to the ball again.
+        StirWhatRestsOnIt(true);
+        return;
+    }
+    if (!IsRemovableTileName(tile.Name())) {
+        return;
+    }
+    StirWhatRestsOnIt(false);
     PlayScript::PlayAudioIndex = kHitCue;
     PlayScript::CurrentScore += 1;
     // Renamed before anything else can look at it: a second ball in this step, or the same

@@ -33,6 +33,11 @@ class BrickScript : public engine::BehaviourOf<BrickScript> {
 
     /// Whether an object of this name is a tile that a ball can knock out.
     static bool IsRemovableTileName(const std::string& name);
+
+  private:
+    /// Wakes what rests on this object, so that it comes down when its support goes; with
+    /// `pushOff`, also sends it sideways off the edge.
+    void StirWhatRestsOnIt(bool pushOff);
 };
 
 }  // namespace game

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/render/RenderComponents.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/LayoutText.h"
@@ -24,6 +24,14 @@ namespace {
 constexpr std::string_view kLayoutRootName = names::kLayoutRoot;
 constexpr std::string_view kTogglePath = "UiPanel/MenuPanel/Canvas/Editor/KinematicToggle";
 constexpr float kLayoutRootZ = 25.0f;
+// Twice a second is often enough to notice a tile that left the field.
+constexpr float kStrayCheckSeconds = 0.5f;
+// Well outside the walls (X 72 to 128) and below the floor: only a tile that escaped is there.
+constexpr float kFieldFloorY = -4.0f;
+constexpr float kFieldMinX = 60.0f;
+constexpr float kFieldMaxX = 140.0f;
+constexpr float kFieldMinZ = -20.0f;
+constexpr float kFieldMaxZ = 140.0f;
 
 std::string BoolWord(bool b) {
     return b ? "True" : "False";
@@ -45,8 +53,39 @@ void MakeCube::OnCreate() {
 }
 
 void MakeCube::OnFrame() {
+    const float dt = Eng().GetTime().deltaTime;
     if (TriggerDelayTime > 0.0f) {
-        TriggerDelayTime -= Eng().GetTime().deltaTime;
+        TriggerDelayTime -= dt;
+    }
+    strayCheckIn_ -= dt;
+    if (strayCheckIn_ <= 0.0f) {
+        strayCheckIn_ = kStrayCheckSeconds;
+        TakeOffStrayTiles();
+    }
+}
+
+void MakeCube::TakeOffStrayTiles() {
+    Object* root = MjMastObj.Get();
+    for (size_t i = 0; root != nullptr && i < root->ChildCount(); ++i) {
+        Object* tile = root->Child(i);
+        if (tile == nullptr || tile->Name().empty() || tile->IsRemovalScheduled()) {
+            continue;
+        }
+        const char kind = tile->Name()[0];
+        const Vec3 p = tile->Position();
+        const bool inField = p.y > kFieldFloorY && p.x > kFieldMinX && p.x < kFieldMaxX &&
+                             p.z > kFieldMinZ && p.z < kFieldMaxZ;
+        if ((kind != 'S' && kind != 'C') || inField) {
+            continue;
+        }
+        // A tile that got out of the walled field (through a wall or the floor) can never be
+        // hit again; left on the count it would keep the level from ever ending.
+        Eng().GetLog().Info("Tile out of the field: " + tile->Name());
+        tile->SetName(std::string(names::kGone));
+        if (kind == 'S') {
+            CardAmount -= 1;
+        }
+        Eng().Remove(*tile);
     }
 }
 

@@ -76,6 +76,10 @@ class MakeCube : public engine::BehaviourOf<MakeCube> {
 
   private:
     engine::Object* LayoutRoot() const;
+    /// Takes tiles that left the field off the board and off the count.
+    void TakeOffStrayTiles();
+
+    float strayCheckIn_ = 0.0f;
 };
 
 }  // namespace game

@@ -129,6 +129,37 @@ TEST(TileHit, BlocksHoldTheirPlaceUnderHitsAndStillSettle) {
     EXPECT_NEAR(onTop.Position().z, topAt.z, 0.01f);
 }
 
+// A tile that came to rest on a block could never be reached again: a ball hitting the block
+// shakes it off into the ball's plane.
+TEST(TileHit, ABallHittingABlockShakesOffATileLyingOnIt) {
+    MainGameScene scene(0);
+    ASSERT_TRUE(scene.built);
+    Object& block = PlaceBoardObject(scene, "Fbx/B01", "B01", {120.0f, 1.0f, 12.0f});
+    Object& stranded = PlaceBoardObject(scene, "Fbx/S01", "S01", {120.0f, 3.0f, 12.0f});
+    scene.runner->RunFor(3.0f);
+    ASSERT_NEAR(stranded.Position().y, 3.0f, 0.1f);
+    const engine::ObjectRef tileRef = stranded.Ref();
+    ASSERT_TRUE(scene.Shoot(block).has_value());
+    scene.runner->RunFor(2.0f);
+    ASSERT_TRUE(tileRef);
+    EXPECT_LT(stranded.Position().y, 1.6f) << "down in the ball's plane";
+}
+
+// A tile that left the walled field (through the floor or a wall) is taken off the count, or
+// the level would never end.
+TEST(TileHit, ATileThatLeftTheFieldIsTakenOffTheCount) {
+    MainGameScene scene(0);
+    ASSERT_TRUE(scene.built);
+    const int tiles = MakeCube::CardAmount;
+    Object* escaped = scene.ShootableTile('S');
+    ASSERT_NE(escaped, nullptr);
+    const engine::ObjectRef ref = escaped->Ref();
+    escaped->GetComponent<engine::RigidBody>()->SetPosition({300.0f, -40.0f, 50.0f});
+    scene.runner->RunFor(1.0f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(MakeCube::CardAmount, tiles - 1);
+}
+
 TEST(TileHit, ItemRhythmRunsOnAcrossLevels) {
     MainGameScene scene(0);
     ASSERT_TRUE(scene.built);

@@ -46,12 +46,21 @@ void PrintTileSteps(const std::vector<int>& tilesByIndex) {
     print(" in the first 60 levels", kEarlyLevels);
 }
 
+// Two designs sharing this much of their tile places play as the same level.
+constexpr double kTooAlike = 0.6;
+
 void PrintMostAlike(const std::map<std::string, std::vector<levels::BoardObject>>& boards) {
     double best = -1.0;
     std::string a, b;
+    int alike = 0;
     for (auto i = boards.begin(); i != boards.end(); ++i) {
         for (auto j = std::next(i); j != boards.end(); ++j) {
             const double likeness = levels::Likeness(i->second, j->second);
+            if (likeness >= kTooAlike) {
+                ++alike;
+                std::printf("alike: %s and %s, %.0f%%\n", i->first.c_str(), j->first.c_str(),
+                            likeness * 100.0);
+            }
             if (likeness > best) {
                 best = likeness;
                 a = i->first;
@@ -60,8 +69,10 @@ void PrintMostAlike(const std::map<std::string, std::vector<levels::BoardObject>
         }
     }
     if (best >= 0.0) {
-        std::printf("most alike designs: %s and %s, %.0f%% of tile places shared\n", a.c_str(),
-                    b.c_str(), best * 100.0);
+        std::printf(
+            "most alike designs: %s and %s, %.0f%% of tile places shared; %d pairs at "
+            "%.0f%% or more\n",
+            a.c_str(), b.c_str(), best * 100.0, alike, kTooAlike * 100.0);
     }
 }
 
