@@ -27,6 +27,7 @@ constexpr float kTileHalfWidth = 1.5f;
 constexpr float kTileHalfDepth = 2.0f;
 constexpr float kRestingAbove = 1.0f;
 constexpr float kPushOffSpeed = 6.0f;
+constexpr float kWakeNudge = 0.05f;
 }  // namespace
 
 void BrickScript::StirWhatRestsOnIt(bool pushOff) {
@@ -59,7 +60,8 @@ void BrickScript::StirWhatRestsOnIt(bool pushOff) {
             const float side = p.x >= at.x ? 1.0f : -1.0f;
             v += Vec3(side * kPushOffSpeed, 0.0f, 0.0f);
         }
-        body->SetVelocity(v);  // wakes it, so it follows when its support goes
+        // Changed, so that it wakes and follows when its support goes.
+        body->SetVelocity(v - Vec3(0.0f, kWakeNudge, 0.0f));
     }
 }
 

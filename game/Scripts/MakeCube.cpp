@@ -26,6 +26,10 @@ constexpr std::string_view kTogglePath = "UiPanel/MenuPanel/Canvas/Editor/Kinema
 constexpr float kLayoutRootZ = 25.0f;
 // Twice a second is often enough to notice a tile that left the field.
 constexpr float kStrayCheckSeconds = 0.5f;
+// After this long without a tile going, the raised tiles are woken once.
+constexpr float kQuietBeforeWaking = 8.0f;
+constexpr float kRaisedAbove = 2.0f;
+constexpr float kWakeNudge = 0.05f;
 // Well outside the walls (X 72 to 128) and below the floor: only a tile that escaped is there.
 constexpr float kFieldFloorY = -4.0f;
 constexpr float kFieldMinX = 60.0f;
@@ -61,6 +65,30 @@ void MakeCube::OnFrame() {
     if (strayCheckIn_ <= 0.0f) {
         strayCheckIn_ = kStrayCheckSeconds;
         TakeOffStrayTiles();
+    }
+    if (CardEatCount != removalsSeen_) {
+        removalsSeen_ = CardEatCount;
+        quietFor_ = 0.0f;
+    } else if ((quietFor_ += dt) >= kQuietBeforeWaking) {
+        quietFor_ = 0.0f;
+        WakeRaisedTiles();
+    }
+}
+
+void MakeCube::WakeRaisedTiles() {
+    Object* root = MjMastObj.Get();
+    for (size_t i = 0; root != nullptr && i < root->ChildCount(); ++i) {
+        Object* tile = root->Child(i);
+        if (tile == nullptr || tile->Position().y < kRaisedAbove) {
+            continue;
+        }
+        // A raised tile that fell asleep after its support went would hang there for ever,
+        // out of the balls' reach; woken, it comes down if nothing holds it.
+        if (auto* body = tile->GetComponent<engine::RigidBody>();
+            body != nullptr && !body->IsKinematic()) {
+            // A velocity it already has would not wake it: a slight downward push does.
+            body->SetVelocity(body->Velocity() - Vec3(0.0f, kWakeNudge, 0.0f));
+        }
     }
 }
 

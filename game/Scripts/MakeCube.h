@@ -79,7 +79,12 @@ class MakeCube : public engine::BehaviourOf<MakeCube> {
     /// Takes tiles that left the field off the board and off the count.
     void TakeOffStrayTiles();
 
+    /// Wakes every tile above the ball's plane.
+    void WakeRaisedTiles();
+
     float strayCheckIn_ = 0.0f;
+    int removalsSeen_ = -1;
+    float quietFor_ = 0.0f;
 };
 
 }  // namespace game

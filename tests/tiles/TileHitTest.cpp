@@ -160,6 +160,19 @@ TEST(TileHit, ATileThatLeftTheFieldIsTakenOffTheCount) {
     EXPECT_EQ(MakeCube::CardAmount, tiles - 1);
 }
 
+// A raised tile laid out asleep with nothing under it (as one whose support slid away) comes
+// down once the board has been quiet for a while, instead of hanging out of reach for ever.
+TEST(TileHit, AHangingTileComesDownWhenTheBoardIsQuiet) {
+    MainGameScene scene(0);
+    ASSERT_TRUE(scene.built);
+    Object& hanging = PlaceBoardObject(scene, "Fbx/S01", "S01", {80.0f, 5.0f, 12.0f});
+    hanging.GetComponent<engine::RigidBody>()->settings.startAsleep = true;
+    scene.runner->Step(2);
+    ASSERT_NEAR(hanging.Position().y, 5.0f, 0.01f) << "laid out asleep in the air";
+    scene.runner->RunFor(12.0f);
+    EXPECT_LT(hanging.Position().y, 1.6f);
+}
+
 TEST(TileHit, ItemRhythmRunsOnAcrossLevels) {
     MainGameScene scene(0);
     ASSERT_TRUE(scene.built);
