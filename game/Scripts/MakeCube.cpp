@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -375,10 +377,17 @@ std::string_view TrimEditorChars(std::string_view s) {
 }  // namespace
 
 void MakeCube::DemoLoadDatas() {
-    std::ifstream in{std::filesystem::path(kEditorFile)};
-    if (!in) {
+    std::string error;
+    const std::optional<std::string> bytes =
+        engine::ReadBoundedFile(kEditorFile, engine::kMaxResourceBytes, error);
+    if (!bytes) {
+        std::error_code ec;
+        if (std::filesystem::exists(kEditorFile, ec)) {
+            Eng().GetLog().Error(std::string(kEditorFile) + " " + error);
+        }
         return;
     }
+    std::istringstream in(*bytes);
     std::string collected;
     std::string line;
     while (std::getline(in, line)) {

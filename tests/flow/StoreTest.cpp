@@ -208,6 +208,7 @@ TEST_F(Progress, AKillAtAnyWritePointOfALevelsResultLeavesAllOrNothing) {
         }
     }
     EXPECT_GE(kills, 2);
+    RecordProperty("write_points_killed_at", kills);
 }
 
 // Another program holds the store: the result is told, kept for the screens, and saved by the

@@ -268,6 +268,20 @@ TEST_F(Editor, SaveThenLoadRebuildsTheSameBoard) {
     }
 }
 
+// An editor file that is not one (a huge dump, a device linked in its place) is refused.
+TEST_F(Editor, AnOversizedFileIsRefusedWithOneLine) {
+    {
+        std::ofstream out(MakeCube::kEditorFile.data());
+        out << std::string(engine::kMaxResourceBytes + 1, '*');
+    }
+    MakeCube::CardAmount = 3;
+    eng->GetLog().ClearCaptured();
+    cube->OnButton_Load();
+    EXPECT_EQ(MakeCube::CardAmount, 3) << "nothing built, counts stand";
+    EXPECT_EQ(root->ChildCount(), 0u);
+    EXPECT_EQ(Logged("mjdef.txt is larger than"), 1);
+}
+
 TEST_F(Editor, EmptyBoardCommentsAndMissingFile) {
     MakeCube::CardAmount = 7;
     MakeCube::CardDefAmount = 7;

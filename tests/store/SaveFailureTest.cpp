@@ -378,6 +378,7 @@ TEST_F(SaveFailure, AKillAtAnyWritePointLeavesAllOrNothingOfTheWrite) {
         }
     }
     EXPECT_GE(kills, 2) << "the write has write points of its own (log frames, sync)";
+    RecordProperty("write_points_killed_at", kills);
 }
 
 // ---- reading without writing --------------------------------------------------------------
