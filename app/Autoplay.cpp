@@ -356,20 +356,37 @@ bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
 }
 
 // The play scene as the bot needs it: loaded, with the play manager and the board builder.
-// Empty when it is, else what is wrong with it.
+// Empty when it is, else one line of what is wrong with it and why.
 std::string CheckPlayScene(engine::Engine& eng) {
-    if (!eng.LoadSceneNow(game::names::kMainGameScene)) {
-        return "the " + std::string(game::names::kMainGameScene) + " scene could not be loaded";
+    engine::Log& log = eng.GetLog();
+    log.SetConsole(false);
+    log.SetCapture(true);
+    const std::string scene(game::names::kMainGameScene);
+    std::string problem;
+    if (!eng.Builder().HasTemplate("Scenes/" + scene)) {
+        problem = "no scene " + scene + " in " + eng.GetResources().Root().string();
+    } else if (!eng.LoadSceneNow(scene)) {
+        problem = "the " + scene + " scene could not be loaded";
+    } else if (FindComponent<game::PlayScript>(eng.GetWorld()) == nullptr) {
+        problem = "the " + scene + " scene cannot be played: it has no PlayScript";
+    } else if (Object* builder = eng.Find(game::names::kBuilder);
+               builder == nullptr || builder->GetComponent<game::MakeCube>() == nullptr) {
+        problem = "the " + scene + " scene cannot be played: it has no " +
+                  std::string(game::names::kBuilder) + " object with the board builder";
     }
-    if (FindComponent<game::PlayScript>(eng.GetWorld()) == nullptr) {
-        return "the " + std::string(game::names::kMainGameScene) + " scene has no PlayScript";
+    if (!problem.empty()) {
+        // The first thing the engine found wrong is the reason.
+        for (const engine::LogLine& line : log.Captured()) {
+            if (line.level == engine::LogLevel::Error) {
+                problem += " (" + line.text + ")";
+                break;
+            }
+        }
     }
-    Object* builder = eng.Find(game::names::kBuilder);
-    if (builder == nullptr || builder->GetComponent<game::MakeCube>() == nullptr) {
-        return "the " + std::string(game::names::kMainGameScene) + " scene has no " +
-               std::string(game::names::kBuilder) + " object with the board builder";
-    }
-    return {};
+    log.ClearCaptured();
+    log.SetCapture(false);
+    log.SetConsole(true);
+    return problem;
 }
 
 }  // namespace
@@ -393,12 +410,12 @@ int RunAutoplay(const Options& options) {
         o.dataDir = fresh->Path().string();
     }
     auto eng = MakeGameEngine(o, true, nullptr, std::move(input));
-    // The table goes to standard output; what goes wrong goes to standard error.
-    eng->GetLog().SetInfoToConsole(false);
     if (const std::string problem = CheckPlayScene(*eng); !problem.empty()) {
         std::fprintf(stderr, "tilebreak: %s\n", problem.c_str());
         return 1;
     }
+    // The table goes to standard output; what goes wrong goes to standard error.
+    eng->GetLog().SetInfoToConsole(false);
     engine::HeadlessRunner runner(*eng);
     AutoplayBot bot(*eng, runner, o.seed);
     AutoplayBot* player = replaying ? nullptr : &bot;

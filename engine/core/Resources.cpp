@@ -40,9 +40,10 @@ std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, st
 }
 
 namespace {
-std::optional<std::string> ReadFile(const std::filesystem::path& file, Log& log) {
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                    Log& log) {
     std::string error;
-    std::optional<std::string> text = ReadBoundedFile(file, kMaxResourceBytes, error);
+    std::optional<std::string> text = ReadBoundedFile(file, maxBytes, error);
     std::error_code ec;
     if (!text && std::filesystem::exists(file, ec)) {
         log.Error("resource " + file.string() + " " + error);
@@ -57,7 +58,8 @@ const Json* Resources::GetJson(std::string_view path) {
     }
     std::unique_ptr<Json> parsed;
     if (IsSafeResourcePath(path)) {
-        if (auto text = ReadFile(root_ / (std::string(path) + ".json"), log_)) {
+        if (auto text =
+                ReadFile(root_ / (std::string(path) + ".json"), kMaxJsonResourceBytes, log_)) {
             Json j = Json::parse(*text, nullptr, false);
             if (j.is_discarded()) {
                 log_.Error("malformed resource " + std::string(path) + ".json");
@@ -84,7 +86,7 @@ std::optional<std::string> Resources::GetText(std::string_view path) {
         const std::filesystem::path p(path);
         text = ReadFile(
             root_ / (p.has_extension() ? p : std::filesystem::path(std::string(path) + ".txt")),
-            log_);
+            kMaxResourceBytes, log_);
     }
     texts_.emplace(std::string(path), text);
     return text;

@@ -15,8 +15,11 @@ namespace engine {
 
 using Json = nlohmann::json;
 
-/// A resource file is never larger than this; anything larger is refused, not read.
+/// A text resource (a level layout is a few KB) is never larger than this; anything larger is
+/// refused, not read.
 inline constexpr std::size_t kMaxResourceBytes = 1 << 20;
+/// Scenes and templates may be bigger, but not without end.
+inline constexpr std::size_t kMaxJsonResourceBytes = 4 << 20;
 
 /// True for a resource path that stays inside the asset folder: relative, not empty, and
 /// without a ".." anywhere. Paths come from data files and must never reach outside it.

@@ -63,10 +63,11 @@ function(hostile name file how expected)
   endif()
 endfunction()
 
-hostile(missing_scene ${scene} "delete" "MainGame scene could not be loaded")
-hostile(broken_json ${scene} "write:{ \"objects\": [ { \"name\": " "MainGame scene could not be loaded")
-hostile(scene_not_object ${scene} "write:[1, 2, 3]" "scene has no PlayScript")
-hostile(objects_not_list ${scene} "write:{ \"objects\": { \"name\": 5 } }" "scene has no PlayScript")
+hostile(missing_scene ${scene} "delete" "no scene MainGame")
+hostile(broken_json ${scene} "write:{ \"objects\": [ { \"name\": " "no scene MainGame")
+# A scene that loads nothing cannot be played: the bot says why at once.
+hostile(scene_not_object ${scene} "write:[1, 2, 3]" "no PlayScript .*expected a scene object")
+hostile(objects_not_list ${scene} "write:{ \"objects\": { \"name\": 5 } }" "no PlayScript .*objects")
 hostile(wrong_types ${scene} "regex:\"position\": \\[[^]]*\\]=\"position\": { \"x\": 1 }" "plays")
 hostile(wrong_name_type ${scene} "regex:\"name\": \"CameraRig\"=\"name\": 7" "plays")
 hostile(wrong_children ${field} "regex:\"children\": \\[=\"children\": 12, \"x\": [" "plays")
@@ -78,7 +79,9 @@ hostile(negative_int_field ${ui} "regex:\"fontSize\": 36=\"fontSize\": -1e300" "
 hostile(missing_reference ${ui} "regex:\"target\": \"[^\"]*\"=\"target\": \"Nowhere/AtAll\"" "plays")
 hostile(component_without_type ${field} "regex:\"type\": \"ChangeBallLayer\",=" "plays")
 hostile(deep_children ${scene} "regex:\"objects\": \\[=\"objects\": [ DEEP," "plays")
-hostile(self_including_part ${field} "regex:\"objects\": \\[=\"objects\": [ {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}," "scene has no PlayScript")
+# The part including itself uses up the scene's includes before the interface part, which
+# holds the play manager, is read: refused at once with the reason.
+hostile(self_including_part ${field} "regex:\"objects\": \\[=\"objects\": [ {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}, {\"include\": \"Scenes/MainGame/Field\"}," "no PlayScript .*nested deeper")
 hostile(self_including_template ${ball} "regex:^{={\"children\": [{\"prefab\": \"CellsObject/MastBall\"}, {\"prefab\": \"CellsObject/MastBall\"}, {\"prefab\": \"CellsObject/MastBall\"}]," "plays")
 hostile(negative_mass ${ball} "regex:\"mass\": [0-9]+=\"mass\": -5" "plays")
 hostile(missing_part ${field} "delete" "plays")
