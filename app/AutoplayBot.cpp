@@ -52,6 +52,8 @@ AutoplayBot::AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner,
     pointer_ = {static_cast<float>(engine.ScreenWidth()) * 0.5f,
                 static_cast<float>(engine.ScreenHeight()) * 0.2f};
     balls_.reserve(16);
+    // Room for the largest board a layout may build, so aiming never grows it in play.
+    targets_.reserve(game::kMaxLayoutRecords);
 }
 
 Object* AutoplayBot::Scene(engine::ObjectRef& cached, std::string_view name) {

@@ -1,5 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace engine {
 
 Log::~Log() {
@@ -19,14 +22,62 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fflush(file_);
     }
     if (capture_) {
-        captured_.push_back({level, std::string(text)});
+        Keep(level, text);
+    }
+}
+
+void Log::Write(LogLevel level, std::initializer_list<std::string_view> pieces) {
+    joined_.clear();
+    for (std::string_view piece : pieces) {
+        joined_.append(piece);
+    }
+    Write(level, joined_);
+}
+
+void Log::SetCapture(bool enabled) {
+    capture_ = enabled;
+    if (enabled && captured_.capacity() == 0) {
+        captured_.reserve(kCaptureLines);
+        spare_.reserve(kCaptureLines);
+        for (size_t i = 0; i < kCaptureLines; ++i) {
+            spare_.emplace_back().reserve(kCaptureLineReserve);
+        }
+        joined_.reserve(kCaptureLineReserve);
+    }
+}
+
+void Log::Keep(LogLevel level, std::string_view text) {
+    if (captured_.size() >= kCaptureLines) {
+        DropOldest(kCaptureDrop);
+    }
+    std::string slot;
+    if (!spare_.empty()) {
+        slot = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    slot.assign(text);
+    captured_.push_back({level, std::move(slot)});
+}
+
+void Log::DropOldest(size_t count) {
+    count = std::min(count, captured_.size());
+    // Swapping keeps every text buffer alive: the dropped lines' buffers end at the back and
+    // return to the spare slots instead of being freed and allocated again.
+    for (size_t i = 0; i + count < captured_.size(); ++i) {
+        std::swap(captured_[i], captured_[i + count]);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        std::string& text = captured_.back().text;
+        text.clear();
+        spare_.push_back(std::move(text));
+        captured_.pop_back();
     }
 }
 
 bool Log::OpenFile(const std::filesystem::path& path) {
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (f == nullptr) {
-        Error("cannot open log file " + path.string());
+        Error({"cannot open log file ", path.native()});
         return false;
     }
     if (file_ != nullptr) {

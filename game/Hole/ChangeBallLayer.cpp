@@ -38,9 +38,7 @@ bool ChangeBallLayer::Handle(const engine::TriggerContact& contact, int layer) {
 
 void ChangeBallLayer::OnTriggerEnter(const engine::TriggerContact& contact) {
     if (Handle(contact, LayerOnEnter)) {
-        logLine_.assign("ChangeBallLayer ");
-        logLine_.append(contact.otherObject->Name());
-        Eng().GetLog().Info(logLine_);
+        Eng().GetLog().Info({"ChangeBallLayer ", contact.otherObject->Name()});
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "engine/core/Behaviour.h"
 
 namespace game {
@@ -21,8 +19,6 @@ class ChangeBallLayer : public engine::BehaviourOf<ChangeBallLayer> {
   private:
     /// True when the contact was with a "Player" object and was handled.
     bool Handle(const engine::TriggerContact& contact, int layer);
-
-    std::string logLine_;  // reused, so a lost ball's log line builds no new string
 };
 
 }  // namespace game
