@@ -32,6 +32,10 @@ Object::~Object() = default;
 
 void Object::Touch() {
     version_ = ++world_->transformClock_;
+    if (!movedNoted_) {
+        movedNoted_ = true;
+        world_->moved_.push_back(id_);
+    }
 }
 
 void Object::SetLayer(int layer) {

@@ -193,6 +193,7 @@ class Object {
     uint64_t version_ = 0;
     mutable Mat4 worldMatrix_{1.0f};
     mutable uint64_t worldMatrixVersion_ = 0;  ///< the WorldVersion it was made at; 0 none
+    bool movedNoted_ = false;  // already on the world's list of moved objects
 
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -369,4 +369,14 @@ bool World::Clear() {
     return true;
 }
 
+void World::TakeMoved(std::vector<ObjectId>& out) {
+    out.swap(moved_);
+    moved_.clear();
+    for (ObjectId id : out) {
+        if (Object* o = Get(id)) {
+            o->movedNoted_ = false;
+        }
+    }
+}
+
 }  // namespace engine

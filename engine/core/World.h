@@ -97,6 +97,10 @@ class World {
         physicsChanged_.clear();
     }
 
+    /// Objects whose transform, parent or layer changed since the last call, each once (their
+    /// descendants moved with them): the physics world carries only these bodies along.
+    void TakeMoved(std::vector<ObjectId>& out);
+
     /// The game time the removal delays are measured against; the engine keeps it current.
     void SetClock(double now) { now_ = now; }
     double Clock() const { return now_; }
@@ -142,6 +146,7 @@ class World {
     int locked_ = 0;
     std::vector<Behaviour*> pendingCreate_;
     std::vector<ObjectId> physicsChanged_;
+    std::vector<ObjectId> moved_;
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@ uint64_t Pack(physics::BodyId id) {
 PhysicsBridge::PhysicsBridge(World& world, Log& log) : world_(world), log_(log) {
     pointsA_.reserve(8);
     pointsB_.reserve(8);
+    // Swapped with the world's list every step, so both keep this room.
+    scratchMoved_.reserve(4096);
+    scratchSubtree_.reserve(64);
 }
 
 PhysicsBridge::~PhysicsBridge() {
@@ -95,24 +98,40 @@ void PhysicsBridge::Sync() {
         }
     }
 
-    // Objects moved by game code since the last step carry their bodies along.
-    for (auto& [key, rec] : bodies_) {
-        Object* o = world_.Get(rec.owner);
-        const uint64_t v = o->WorldVersion();
-        if (v == rec.version) {
-            continue;
+    // Objects moved since the last step carry their bodies along, and so do the bodies below
+    // them; the world lists only what moved, so a resting board costs nothing here.
+    world_.TakeMoved(scratchMoved_);
+    for (ObjectId id : scratchMoved_) {
+        if (Object* o = world_.Get(id)) {
+            scratchSubtree_.clear();
+            o->CollectSubtree(scratchSubtree_);
+            for (Object* d : scratchSubtree_) {
+                FollowObject(*d);
+            }
         }
-        rec.version = v;
-        physics_.SetTransform(rec.id, o->Position(), o->Rotation());
-        const Vec3 scale = o->LossyScale();
-        if (scale != rec.lastScale) {
-            rec.lastScale = scale;
-            physics_.SetScale(rec.id, glm::abs(scale) / glm::max(glm::abs(rec.scale), Vec3(1e-6f)));
-        }
-        if (o->Layer() != rec.layer) {
-            rec.layer = o->Layer();
-            physics_.SetLayer(rec.id, rec.layer);
-        }
+    }
+}
+
+void PhysicsBridge::FollowObject(Object& o) {
+    const auto it = bodies_.find(o.Id().Packed());
+    if (it == bodies_.end()) {
+        return;
+    }
+    BodyRecord& rec = it->second;
+    const uint64_t v = o.WorldVersion();
+    if (v == rec.version) {
+        return;
+    }
+    rec.version = v;
+    physics_.SetTransform(rec.id, o.Position(), o.Rotation());
+    const Vec3 scale = o.LossyScale();
+    if (scale != rec.lastScale) {
+        rec.lastScale = scale;
+        physics_.SetScale(rec.id, glm::abs(scale) / glm::max(glm::abs(rec.scale), Vec3(1e-6f)));
+    }
+    if (o.Layer() != rec.layer) {
+        rec.layer = o.Layer();
+        physics_.SetLayer(rec.id, rec.layer);
     }
 }
 

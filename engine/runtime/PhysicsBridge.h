@@ -77,6 +77,8 @@ class PhysicsBridge final : public PhysicsBackend {
     };
 
     void Build(Object& owner);
+    /// Passes an object's new place, scale or layer to its body, if it has one and it changed.
+    void FollowObject(Object& o);
     void DestroyRecord(uint64_t ownerKey);
     Object* OwnerFor(Object& object) const;
     static uint64_t AssemblyOf(Object& owner);
@@ -99,6 +101,8 @@ class PhysicsBridge final : public PhysicsBackend {
     std::vector<ObjectId> changed_;
     std::vector<ObjectId> scratchChanged_;
     std::vector<uint64_t> scratchKeys_;
+    std::vector<ObjectId> scratchMoved_;
+    std::vector<Object*> scratchSubtree_;
     std::vector<ContactPoint> pointsA_, pointsB_;
     std::vector<Behaviour*> receivers_;
     std::vector<physics::QueryHit> rawHits_;
