@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/PhysicsBridge.h"
 
 namespace engine {
 namespace {
@@ -236,6 +237,51 @@ TEST_F(EngineTest, PointerAxisMovesOnlyWhileHeld) {
     runner.PointerTo({10, 100}, false);
     runner.Step();
     EXPECT_FLOAT_EQ(in.Axis("Mouse X"), 0.0f);
+}
+
+// Game code often moves only a parent (a rig, a board); the bodies below it must follow even
+// though their own objects were never touched, and resting ones must not be disturbed.
+TEST_F(EngineTest, BodiesFollowAMovedAncestorAndStayWhereTheirObjectsAre) {
+    World& world = engine->GetWorld();
+    Object* rig = world.Create("Rig");
+    Object* fixedBox = world.Create("FixedBox");
+    fixedBox->SetParent(rig);
+    fixedBox->SetLocalPosition({0, 0, 0});
+    fixedBox->AddComponent<Collider>().size = {1.0f, 1.0f, 1.0f};
+    Object* carried = world.Create("Carried");
+    carried->SetParent(rig);
+    carried->SetLocalPosition({0, 0, 5});
+    carried->AddComponent<Collider>().size = {1.0f, 1.0f, 1.0f};
+    carried->AddComponent<RigidBody>().settings.kinematic = true;
+    Object* elsewhere = world.Create("Elsewhere");
+    elsewhere->SetPosition({-20, 0, 0});
+    elsewhere->AddComponent<Collider>().size = {1.0f, 1.0f, 1.0f};
+
+    HeadlessRunner runner(*engine, 1.0f / 60.0f);
+    runner.Step();
+    auto hitAt = [&](float x, float z) {
+        std::vector<PhysicsHit> hits;
+        engine->Physics().RaycastAll({x, 10, z}, {0, -1, 0}, 20.0f, false, hits);
+        return hits.size() == 1 ? hits[0].object->Name() : std::string("none");
+    };
+    ASSERT_EQ(hitAt(0, 0), "FixedBox");
+    ASSERT_EQ(hitAt(0, 5), "Carried");
+
+    rig->SetPosition({8, 0, 0});
+    runner.Step();
+    EXPECT_EQ(hitAt(0, 0), "none");
+    EXPECT_EQ(hitAt(8, 0), "FixedBox");
+    EXPECT_EQ(hitAt(8, 5), "Carried");
+    EXPECT_EQ(hitAt(-20, 0), "Elsewhere");
+
+    // Moved twice between steps, and then a child on its own.
+    rig->SetPosition({3, 0, 0});
+    rig->SetPosition({4, 0, 0});
+    carried->SetLocalPosition({0, 0, 9});
+    runner.Step();
+    EXPECT_EQ(hitAt(4, 0), "FixedBox");
+    EXPECT_EQ(hitAt(4, 9), "Carried");
+    EXPECT_EQ(hitAt(8, 0), "none");
 }
 
 }  // namespace
