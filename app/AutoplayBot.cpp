@@ -54,6 +54,7 @@ AutoplayBot::AutoplayBot(engine::Engine& engine, engine::HeadlessRunner& runner,
     balls_.reserve(16);
     // Room for the largest board a layout may build, so aiming never grows it in play.
     targets_.reserve(game::kMaxLayoutRecords);
+    blocks_.reserve(game::kMaxLayoutRecords);
 }
 
 Object* AutoplayBot::Scene(engine::ObjectRef& cached, std::string_view name) {
@@ -204,15 +205,17 @@ float AutoplayBot::SteerTowardsATile(float arrivalX, const Object& paddle) {
     }
     // Tiles that a straight return reaches without a block in the way come first: a player
     // aims through the gaps of a guard row rather than at the blocks.
+    // The first clear one in shuffled order (a stable partition would pick the same, but
+    // takes a heap buffer every call).
     std::shuffle(targets_.begin(), targets_.end(), random_);
-    std::stable_partition(targets_.begin(), targets_.end(), [&](const Vec3& t) {
+    const auto clear = std::find_if(targets_.begin(), targets_.end(), [&](const Vec3& t) {
         return PathIsClear(Vec3(arrivalX, 0.0f, kPaddleLineZ), t);
     });
     const float reach = 0.05f * paddle.LocalScale().z + 0.75f;
     if (targets_.empty()) {
         return std::uniform_real_distribution<float>(-kMaxSteer, kMaxSteer)(random_);
     }
-    const Vec3 target = targets_.front();
+    const Vec3 target = clear != targets_.end() ? *clear : targets_.front();
     const float ahead = std::max(1.0f, target.z - kPaddleLineZ);
     auto angleTo = [&](float x) { return std::atan2(x - arrivalX, ahead) * kRadToDeg; };
     // Straight at it if the paddle can bend that far, else off the nearer side wall.

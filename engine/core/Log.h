@@ -31,7 +31,7 @@ class Log {
     /// Text reserved per kept line; a longer line grows its slot once.
     static constexpr size_t kCaptureLineReserve = 120;
 
-    Log() = default;
+    Log() { joined_.reserve(kCaptureLineReserve); }
     ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;

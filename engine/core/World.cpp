@@ -370,7 +370,9 @@ bool World::Clear() {
 }
 
 void World::TakeMoved(std::vector<ObjectId>& out) {
-    out.swap(moved_);
+    // Copied, not swapped: both lists keep the room they grew to, so a warm step allocates
+    // nothing.
+    out.assign(moved_.begin(), moved_.end());
     moved_.clear();
     for (ObjectId id : out) {
         if (Object* o = Get(id)) {

@@ -13,7 +13,6 @@ uint64_t Pack(physics::BodyId id) {
 PhysicsBridge::PhysicsBridge(World& world, Log& log) : world_(world), log_(log) {
     pointsA_.reserve(8);
     pointsB_.reserve(8);
-    // Swapped with the world's list every step, so both keep this room.
     scratchMoved_.reserve(4096);
     scratchSubtree_.reserve(64);
 }
