@@ -15,6 +15,7 @@
 #include "engine/runtime/InputSource.h"
 #include "engine/runtime/PhysicsBridge.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/InterfaceLayer.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/LayoutText.h"
 #include "game/Scripts/MakeCube.h"
@@ -103,6 +104,8 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
     };
     auto eng = std::make_unique<engine::Engine>(config, services);
     engine::ads::AttachSimulatedAds(*eng, window != nullptr);
+    // Buttons are drawn and pressed where the interface lays them out, window or not.
+    engine::AttachInterface(*eng);
     game::RegisterGameBehaviours(eng->Registry());
     return eng;
 }

@@ -8,24 +8,41 @@
 #include "game/Scripts/BrickScript.h"
 #include "game/Scripts/CameraProc.h"
 #include "game/Scripts/ChkY01Script.h"
+#include "game/Scripts/FinalProc.h"
 #include "game/Scripts/LevelChallengeScript.h"
 #include "game/Scripts/LineController.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/MidScript.h"
 #include "game/Scripts/PaddleScript.h"
+#include "game/Scripts/PlayHintLevelMess.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/PowerUpScript.h"
 #include "game/Scripts/StartAttScript.h"
+#include "game/Scripts/SpecialEffectsScript.h"
 #include "game/Scripts/StartScript.h"
 #include "game/Scripts/Sub/AutoCellsStatusProc.h"
+#include "game/Scripts/Sub/AutoRotate.h"
 #include "game/Scripts/Sub/ChkDownToDestroyScript.h"
+#include "game/Scripts/Sub/FreeMoveScript.h"
+#include "game/Scripts/Sub/GuiMoveToScript.h"
 #include "game/Scripts/Sub/GuiMoveUpScript.h"
 #include "game/Scripts/Sub/MagneticToPosScript.h"
 #include "game/Scripts/Sub/MoveDownScript.h"
+#include "game/Scripts/Sub/MoveToForwardScript.h"
+#include "game/Scripts/Sub/MoveToPosScript.h"
+#include "game/Scripts/Sub/MoveUpScript.h"
+#include "game/Scripts/Sub/ObjFadeoutScript.h"
+#include "game/Scripts/Sub/ParticleMoveToPosScript.h"
 #include "game/Scripts/Sub/ScoreBarScript.h"
+#include "game/Scripts/Sub/SelfRightRotate.h"
+#include "game/Scripts/Sub/SelfRotate.h"
+#include "game/Scripts/Sub/TextSpacing.h"
 #include "game/Scripts/Sub/TimeBarScript.h"
 #include "game/Scripts/UmpScript.h"
+#include "game/Scripts/TextProc.h"
+#include "game/Scripts/UI/PlayBottonScript.h"
+#include "game/Scripts/UI/UI_Script.h"
 
 namespace game {
 
@@ -152,6 +169,73 @@ static void RegisterCameraAndLineBehaviours(engine::BehaviourRegistry& registry)
         .Field("MyLine", &LineDraw::MyLine);
 }
 
+// The small motion, fade and rotation behaviours that designers put on interface pictures,
+// effects and 3D objects, and the letter spacing of interface titles.
+static void RegisterMotionBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Add<FreeMoveScript>("FreeMoveScript")
+        .Field("NewPosition", &FreeMoveScript::NewPosition)
+        .Field("Speed", &FreeMoveScript::Speed)
+        .Field("DelayTime", &FreeMoveScript::DelayTime)
+        .Field("MoveTime", &FreeMoveScript::MoveTime)
+        .Field("Status", &FreeMoveScript::Status);
+    registry.Add<GuiMoveToScript>("GuiMoveToScript")
+        .Field("NewPosition", &GuiMoveToScript::NewPosition)
+        .Field("Speed", &GuiMoveToScript::Speed)
+        .Field("DelayTime", &GuiMoveToScript::DelayTime)
+        .Field("MoveTime", &GuiMoveToScript::MoveTime)
+        .Field("Status", &GuiMoveToScript::Status);
+    registry.Add<MoveToForwardScript>("MoveToForwardScript")
+        .Field("Speed", &MoveToForwardScript::Speed);
+    registry.Add<MoveToPosScript>("MoveToPosScript")
+        .Field("Status", &MoveToPosScript::Status)
+        .Field("NewPosition", &MoveToPosScript::NewPosition);
+    registry.Add<MoveUpScript>("MoveUpScript");
+    registry.Add<ParticleMoveToPosScript>("ParticleMoveToPosScript")
+        .Field("Status", &ParticleMoveToPosScript::Status)
+        .Field("NewPosition", &ParticleMoveToPosScript::NewPosition)
+        .Field("Speed", &ParticleMoveToPosScript::Speed);
+    registry.Add<ObjFadeoutScript>("ObjFadeoutScript")
+        .Field("Speed", &ObjFadeoutScript::Speed)
+        .Field("LifeTime", &ObjFadeoutScript::LifeTime)
+        .Field("DelayTime", &ObjFadeoutScript::DelayTime);
+    registry.Add<SelfRotate>("SelfRotate");
+    registry.Add<SelfRightRotate>("SelfRightRotate");
+    registry.Add<AutoRotate>("AutoRotate")
+        .Field("Speed", &AutoRotate::Speed)
+        .Field("DelayTime", &AutoRotate::DelayTime)
+        .Field("StatusFlag", &AutoRotate::StatusFlag);
+    registry.Add<TextSpacing>("TextSpacing").Field("_textSpacing", &TextSpacing::_textSpacing);
+}
+
+// The banner, the text drops, the effects player and the layout and placeholder button scripts.
+static void RegisterDisplayBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Add<PlayHintLevelMess>("PlayHintLevelMess");
+    registry.Add<TextProc>("TextProc")
+        .Field("NewRecordObj", &TextProc::NewRecordObj)
+        .Field("NewRecordObjSpeed", &TextProc::NewRecordObjSpeed)
+        .Field("NewRecordObjStartPosition", &TextProc::NewRecordObjStartPosition)
+        .Field("NewRecordObjEndPosition", &TextProc::NewRecordObjEndPosition)
+        .Field("GemaOverObj", &TextProc::GemaOverObj)
+        .Field("GemaOverObjSpeed", &TextProc::GemaOverObjSpeed)
+        .Field("GemaOverObjStartPosition", &TextProc::GemaOverObjStartPosition)
+        .Field("GemaOverObjEndPosition", &TextProc::GemaOverObjEndPosition)
+        .Field("quatAng", &TextProc::quatAng)
+        .Message("CreateNewRecord", &TextProc::CreateNewRecord)
+        .Message("CreateGameOver", &TextProc::CreateGameOver)
+        .Message("DestroyGameOver", &TextProc::DestroyGameOver);
+    registry.Add<FinalProc>("FinalProc")
+        .Field("quatAng", &FinalProc::quatAng)
+        .Message("CreateGameOver", &FinalProc::CreateGameOver)
+        .Message("CreateFinalTime", &FinalProc::CreateFinalTime);
+    registry.Add<SpecialEffectsScript>("SpecialEffectsScript")
+        .Field("fireEffect", &SpecialEffectsScript::fireEffect);
+    registry.Add<UI_Script>("UI_Script")
+        .Field("TextLocXY", &UI_Script::TextLocXY)
+        .Message("BottonProc1", &UI_Script::BottonProc1);
+    registry.Add<PlayBottonScript>("PlayBottonScript")
+        .Message("BottonProc1", &PlayBottonScript::BottonProc1);
+}
+
 void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
     // The game's scenes are built of interface widgets as much as of behaviours.
     engine::RegisterUiComponents(registry);
@@ -167,6 +251,8 @@ void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
     RegisterPaddleAndBallBehaviours(registry);
     RegisterPlayFlowBehaviours(registry);
     RegisterSceneFlowBehaviours(registry);
+    RegisterMotionBehaviours(registry);
+    RegisterDisplayBehaviours(registry);
 }
 
 void ResetSharedState() {
@@ -223,6 +309,15 @@ void ResetSharedState() {
     LevelChallengeScript::RunStep = 0;
 
     ProtectCameraFromWallClip::closestDistance1 = 0.5f;
+
+    PlayHintLevelMess::StartFlag = false;
+    PlayHintLevelMess::String.clear();
+    SpecialEffectsScript::Instance.Reset();
+    UI_Script::UiTextLevelStr.clear();
+    UI_Script::UiTextTilesStr.clear();
+    UI_Script::UiTextTimeStr.clear();
+    UI_Script::UiTextBestStr.clear();
+    UI_Script::ProgressBarVal = 0.0f;
 }
 
 }  // namespace game

@@ -35,12 +35,33 @@ void HeadlessRunner::PointerTo(Vec2 position, bool held) {
 }
 
 bool HeadlessRunner::Click(Object& object) {
-    if (auto* button = object.GetComponent<Button>();
-        button != nullptr && object.ActiveInHierarchy()) {
-        button->Click();
-        return true;
+    auto* button = object.GetComponent<Button>();
+    auto* rect = object.GetComponent<UiRect>();
+    if (button == nullptr || rect == nullptr || !object.ActiveInHierarchy()) {
+        return false;
     }
-    return false;
+    if (!rect->hasApplied) {
+        Step();  // a scene loaded just now is laid out in its first frame
+    }
+    if (!object.ActiveInHierarchy() || !rect->hasApplied) {
+        return false;
+    }
+    // The middle of the rectangle the interface layer laid out, in pixels.
+    const Vec2 local = (Vec2(0.5f) - rect->pivot) * rect->layoutSize;
+    const Vec4 world = object.WorldMatrix() * Vec4(local, 0.0f, 1.0f);
+    const Vec2 centre(world.x, world.y);
+    if (held_) {
+        PointerUp();  // a finger already down must lift before it can tap
+        Step();
+    }
+    const int before = button->clicks;
+    const ObjectRef ref = object.Ref();
+    PointerDown(centre);
+    Step();
+    PointerTo(centre, false);
+    Step();
+    // The click may have taken the button away (a scene change); its count went with it.
+    return !ref || button->clicks > before;
 }
 
 bool HeadlessRunner::Click(std::string_view path) {

@@ -28,7 +28,9 @@ class HeadlessRunner {
     void PointerDown(Vec2 position) { PointerTo(position, true); }
     void PointerUp() { PointerTo(pointer_, false); }
     void PressKey(Key key) { engine_.GetInput().FeedKeyDown(key); }
-    /// Presses the button on `object`, as a tap on it would.
+    /// Taps the button on `object` with the pointer in the middle of its laid-out rectangle
+    /// (down one frame, up the next), so only a visible, uncovered button can be pressed.
+    /// True when the press clicked it. Needs the interface layer attached to the engine.
     bool Click(Object& object);
     bool Click(std::string_view path);
 

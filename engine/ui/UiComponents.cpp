@@ -119,6 +119,11 @@ void RegisterUiComponents(BehaviourRegistry& registry) {
         ReadKey(j, "minReferenceHeight", c.minReferenceHeight, ctx);
         ReadKey(j, "constantPixelSize", c.constantPixelSize, ctx);
         ReadKey(j, "sortOrder", c.sortOrder, ctx);
+        ReadKey(j, "worldView", c.worldView, ctx);
+        ReadKey(j, "viewScale", c.viewScale, ctx);
+        ReadVec<3>(j, "viewOrigin", c.viewOrigin);
+        ReadVec<2>(j, "viewAnchor", c.viewAnchor);
+        ReadVec<2>(j, "viewOffset", c.viewOffset);
     });
     registry.AddComponentKind(
         "Rect", [](Object& o, const Json& j, LoadContext& ctx) { ReadRect(o, j, ctx); });
@@ -144,6 +149,7 @@ void RegisterUiComponents(BehaviourRegistry& registry) {
     registry.AddComponentKind("Image", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& i = o.AddComponent<Image>();
         ReadKey(j, "sprite", i.sprite, ctx);
+        ReadKey(j, "blocksPointer", i.blocksPointer, ctx);
         ReadVec<4>(j, "color", i.color);
         ReadRect(o, j, ctx);
     });

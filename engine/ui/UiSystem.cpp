@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Input.h"
@@ -107,8 +108,14 @@ void UiSystem::LayoutCanvas(Object& canvasObject, Canvas& canvas, int width, int
         s = std::min(w / canvas.referenceWidth, h / std::max(canvas.minReferenceHeight, 1.0f));
     }
     canvas.scale = s;
-    const Vec3 scale(s, s, 1.0f);
-    if (canvasObject.LocalScale() != scale) {
+    view_ = Mat4(1.0f);
+    if (canvas.worldView) {
+        const Vec2 at = Vec2(w, h) * canvas.viewAnchor + canvas.viewOffset * s;
+        const float k = canvas.viewScale * s;
+        view_ = glm::translate(Mat4(1.0f), Vec3(at, 0.0f)) *
+                glm::scale(Mat4(1.0f), Vec3(k, k, 1.0f)) *
+                glm::translate(Mat4(1.0f), -canvas.viewOrigin);
+    } else if (const Vec3 scale(s, s, 1.0f); canvasObject.LocalScale() != scale) {
         canvasObject.SetLocalScale(scale);
     }
     // The screen in the canvas's units. The canvas object may itself be moved (the tall
@@ -159,13 +166,12 @@ void UiSystem::Walk(Object& object, Vec2 parentMin, Vec2 parentMax, Vec2 safeMin
     if (item.text != nullptr && item.text->is3D) {
         item.text = nullptr;  // drawn in the scene, not on the interface
     }
-    const Vec3 lossy = object.LossyScale();
-    // Pixels per local unit: the canvas scale times every scale below it.
-    const float ppu = std::max(std::abs(lossy.y), 1e-3f);
     if (rect != nullptr || item.image != nullptr || item.text != nullptr ||
         item.button != nullptr || item.toggle != nullptr) {
         item.object = object.Ref();
-        item.world = object.WorldMatrix();
+        item.world = view_ * object.WorldMatrix();
+        // Pixels per local unit: the canvas scale times every scale below it.
+        const float ppu = std::max(glm::length(Vec2(item.world[1][0], item.world[1][1])), 1e-3f);
         item.localMin = localMin;
         item.localMax = localMax;
         item.pixelsPerUnit = ppu;
@@ -232,8 +238,14 @@ Object* UiSystem::PressableAt(Vec2 point) const {
         const Item& item = items_[i];
         const bool pressable =
             (item.button != nullptr && item.button->interactable) || item.toggle != nullptr;
-        if (pressable && Inside(item.rect, point)) {
+        if (!Inside(item.rect, point)) {
+            continue;
+        }
+        if (pressable) {
             return item.object.Get();
+        }
+        if (item.image != nullptr && item.image->blocksPointer) {
+            return nullptr;
         }
     }
     return nullptr;

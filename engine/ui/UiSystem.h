@@ -89,6 +89,7 @@ class UiSystem {
     size_t seenObjects_ = static_cast<size_t>(-1);
     uint64_t seenCreated_ = static_cast<uint64_t>(-1);
     std::vector<MeshEffect*> effects_;
+    Mat4 view_{1.0f};  ///< world to pixels for the canvas being laid out
     ObjectRef pressed_;
 };
 

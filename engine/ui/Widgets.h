@@ -23,6 +23,15 @@ class Canvas : public ComponentOf<Canvas> {
     bool constantPixelSize = false;
     /// Draw order among canvases; higher is drawn later (on top).
     int sortOrder = 0;
+    /// A view of a part of the 3D world instead of a screen layout: objects under the canvas
+    /// keep world coordinates, and `viewOrigin` is drawn at `viewAnchor` (a fraction of the
+    /// screen) moved by `viewOffset` units, `viewScale` units to a world unit. Scripts that
+    /// move 3D text in world units (banners, title drops) show on the interface this way.
+    bool worldView = false;
+    Vec3 viewOrigin{0.0f};
+    float viewScale = 40.0f;
+    Vec2 viewAnchor{0.5f, 1.0f};
+    Vec2 viewOffset{0.0f};
     /// The scale in effect after the last layout (pixels per unit).
     float scale = 1.0f;
 };
@@ -111,6 +120,9 @@ class Image : public ComponentOf<Image> {
   public:
     std::string sprite;
     Vec4 color{1.0f};
+    /// Takes presses that land on it, so what lies under it cannot be pressed (a dialog's
+    /// dimmed backdrop).
+    bool blocksPointer = false;
 };
 
 /// A pressable widget: a press inside its drawn rectangle followed by a release inside it is

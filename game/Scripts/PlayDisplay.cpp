@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
+#include "game/Scripts/PlayHintLevelMess.h"
 #include "game/Scripts/PlayText.h"
 
 namespace game {
@@ -105,6 +106,7 @@ void PlayScript::InitMenuPanel() {
     }
     PbSoundOnObj = FindRef(prefix + "ButtonSoundOn");
     PbSoundOffObj = FindRef(prefix + "ButtonSoundOff");
+    PbStartObj = FindRef(prefix + "PbStart");
     if (RateWH < kTallScreenRatio) {
         LowerPanelForTallScreen();
     }
@@ -161,6 +163,16 @@ void PlayScript::InitTimeBars() {
 
 void PlayScript::ShowUI_OneTime() {
     SetTextNumber(Text_Level, SelLevel + 1);
+    // The banner drops in with the level's number.
+    PlayHintLevelMess::String = "LEVEL " + std::to_string(SelLevel + 1);
+    PlayHintLevelMess::StartFlag = true;
+}
+
+void PlayScript::SendToEffects(std::string_view message) {
+    // The text drops and effects of the scene answer these; a scene without them drops them.
+    if (Object* effects = Eng().Find(kEffectsObject)) {
+        Eng().SendMessage(*effects, message, 0);
+    }
 }
 
 void PlayScript::ShowUI() {
@@ -183,16 +195,24 @@ void PlayScript::ShowUI() {
         SetText(Text_Tiles, "");
     }
     SetTextNumber(Text_Score, CurrentScoreo);
+    if (Object* start = PbStartObj.Get(); start != nullptr && start->ActiveSelf() == StartRunFlag) {
+        start->SetActive(!StartRunFlag);
+    }
 }
 
 void PlayScript::ShowFinalDialog() {
     SetShown(FinalDialogObject, true);
     SetTextNumber(ObjTextFinal, LevelScore);
     SetTextNumber(ObjTextFinalLevel, SelLevel + 1);
+    SendToEffects("CreateFinalTime");
+    if (LevelScore > RecordScore && LevelScore >= kRecordThreshold) {
+        SendToEffects("CreateNewRecord");
+    }
 }
 
 void PlayScript::ShowOverDialog() {
     SetShown(OverDialogObject, true);
+    SendToEffects("CreateGameOver");
 }
 
 void PlayScript::CreateExpFinal() {

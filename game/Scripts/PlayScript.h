@@ -130,6 +130,8 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     engine::ObjectRef Text_Score;
     engine::ObjectRef PbSoundOnObj;
     engine::ObjectRef PbSoundOffObj;
+    /// The Start button: offered only until play is released.
+    engine::ObjectRef PbStartObj;
     engine::ObjectRef ScorebarScipt;
     engine::ObjectRef FinalDialogObject;
     engine::ObjectRef ObjTextFinal;
@@ -190,6 +192,9 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     void ShowUI();
     void ShowFinalDialog();
     void ShowOverDialog();
+    /// A named message to the scene's text drops and effects object.
+    void SendToEffects(std::string_view message);
+    static constexpr std::string_view kEffectsObject = "Effects";
     void CreateExpFinal();
     void OnButtonSave();
     void OnButtonLoad();

@@ -12,6 +12,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/InterfaceLayer.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/StartScript.h"
 #include "tests/game/GameTestSupport.h"
@@ -43,6 +44,7 @@ class BootFixture : public ::testing::Test {
             return services;
         });
         sdk_ = engine::ads::AttachSimulatedAds(*eng_);
+        engine::AttachInterface(*eng_);  // buttons are pressed where they are laid out
         RegisterGameBehaviours(eng_->Registry());
         runner_ = std::make_unique<engine::HeadlessRunner>(*eng_);
     }

@@ -222,7 +222,8 @@ TEST_F(Consenting, PlayingTwiceWithinTheBusyTimeLoadsTheSelectionOnce) {
     Step();
     EXPECT_EQ(MenuScript::SelThemes, 0) << "the menu resets the theme until a play press";
     ASSERT_TRUE(Runner().Click("MenuGroup/Canvas/BtnPlay"));
-    ASSERT_TRUE(Runner().Click("MenuGroup/Canvas/BtnPlay"));
+    // A tap takes two frames: the second finds the selection screen already on its way.
+    Runner().Click("MenuGroup/Canvas/BtnPlay");
     Step();
     EXPECT_EQ(Eng().ActiveSceneName(), "LevelChallenge");
     EXPECT_EQ(LoadCount("LevelChallenge"), 1);

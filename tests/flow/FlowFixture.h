@@ -11,6 +11,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/InterfaceLayer.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/BrickScript.h"
@@ -30,6 +31,7 @@ class MainGameFlow : public ::testing::Test {
     engine::KeyValueStore& Store() { return eng_->Store(); }
     engine::NullAudio& Audio() { return dynamic_cast<engine::NullAudio&>(eng_->Audio()); }
     engine::Log& Log() { return eng_->GetLog(); }
+    engine::UiSystem& Ui() { return *ui_; }
 
     /// The manager of the scene in play (a reload makes a new one).
     PlayScript& Play() {
@@ -127,6 +129,7 @@ class MainGameFlow : public ::testing::Test {
 
     testing::ScopedWorkDir workDir_;
     std::unique_ptr<engine::Engine> eng_;
+    std::shared_ptr<engine::UiSystem> ui_ = engine::AttachInterface(*eng_);
 
   protected:
     engine::HeadlessRunner runner;

@@ -82,13 +82,18 @@ TEST_F(MainGameFlow, TheCameraAndThePanelFollowTheScreenShape) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_FLOAT_EQ(Eng().MainCamera()->fieldOfView, c.fov);
         auto y = [&](const char* path) { return Eng().FindPath(path)->Position().y; };
-        // Every object lowered ends exactly one shift lower, however deep it sits; the
-        // skipped ones stay where the scene put them.
-        EXPECT_FLOAT_EQ(y("UiPanel/MenuPanel/Canvas/TextLevel"), 1120.0f - c.shift);
-        EXPECT_FLOAT_EQ(y("UiPanel/MenuPanel/Canvas/Editor"), 60.0f - c.shift);
-        EXPECT_FLOAT_EQ(y("UiPanel/MenuPanel/Canvas/Editor/Save"), 60.0f);
-        EXPECT_FLOAT_EQ(y("UiPanel/MenuPanel/Canvas/TextNor"), 30.0f);
-        EXPECT_FLOAT_EQ(y("UiPanel/MenuPanel/Canvas/PbStart"), 200.0f);
+        // The interface is laid out in pixels of a 1080-unit-wide reference: s pixels a unit.
+        const float s =
+            std::min(static_cast<float>(c.width) / 1080.0f, static_cast<float>(c.height) / 1400.0f);
+        const float h = static_cast<float>(c.height);
+        // Every object lowered ends exactly one shift (in pixels) lower, however deep it
+        // sits; the skipped ones stay where the layout put them.
+        EXPECT_FLOAT_EQ(y("UiPanel/MenuPanel/Canvas"), -c.shift);
+        EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/TextLevel"), h - 122.0f * s - c.shift, 1e-3f);
+        EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/Editor"), 260.0f * s - c.shift, 1e-3f);
+        EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/Editor/Save"), 260.0f * s, 1e-3f);
+        EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/TextNor"), 30.0f * s, 1e-3f);
+        EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/PbStart"), 330.0f * s, 1e-3f);
     }
 }
 
@@ -307,10 +312,11 @@ TEST_F(MainGameFlow, AgainNextAndExitShareOneLock) {
 
     // Next on the last level wraps to the first; Exit in the same lock period is ignored.
     StartScript::InterstitialShowFlag = false;
-    Click("UiPanel/FinalPanel9/Canvas/ButtonNext");
-    Click("UiPanel/FinalPanel9/Canvas/ButtonExit");
+    Play().OnButtonNext();
+    Play().OnButtonExit();
     EXPECT_EQ(MenuScript::SelLevelB, 0);
     EXPECT_TRUE(Log().HasLine("Play Next"));
+    EXPECT_FALSE(StartScript::InterstitialShowFlag);
     runner.Step(2);
     EXPECT_EQ(Eng().ActiveSceneName(), "MainGame");
     EXPECT_EQ(Play().SelLevel, 0);

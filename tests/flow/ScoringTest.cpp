@@ -66,7 +66,10 @@ TEST_F(Scoring, APopupSitsOnTheCanvasNearTheOriginFadesAndGoesAfterOneAndAHalfSe
     std::vector<Object*> popups = Popups();
     ASSERT_EQ(popups.size(), 8u);
     for (Object* popup : popups) {
-        const engine::Vec3 p = popup->LocalPosition();
+        // The popup's place on the canvas, from the point its anchor pins it to.
+        const engine::UiRect* rect = popup->GetComponent<engine::UiRect>();
+        ASSERT_NE(rect, nullptr);
+        const engine::Vec3 p = popup->LocalPosition() - engine::Vec3(rect->appliedAnchor, 0.0f);
         EXPECT_EQ(popup->Parent(), Eng().FindPath(kCanvas));
         EXPECT_EQ(popup->LocalScale(), engine::Vec3(0.75f));
         EXPECT_FLOAT_EQ(p.z, originZ);

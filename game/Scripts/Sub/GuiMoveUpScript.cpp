@@ -43,6 +43,10 @@ void GuiMoveUpScript::OnFrame() {
     if (auto* image = self.GetComponent<engine::Image>()) {
         image->color.w *= kFadePerFrame;
     }
+    // A popup's number fades with its picture.
+    if (auto* text = self.GetComponent<engine::Text>()) {
+        text->color.w *= kFadePerFrame;
+    }
     self.SetPosition(StepToward(self.Position(), NewPosition, Speed * dt));
 }
 

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/Scripts/MakeCube.h"
+#include "game/Scripts/StartScript.h"
+#include "tests/flow/FlowFixture.h"
+
+namespace game::flowtest {
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+
+struct Screen {
+    int width, height;
+};
+
+/// The play scene on a phone-sized screen, pressed only where its widgets are laid out.
+class Interface : public MainGameFlow, public ::testing::WithParamInterface<Screen> {
+  protected:
+    void SetUp() override { Eng().SetScreenSize(GetParam().width, GetParam().height); }
+
+    Vec4 RectOf(const std::string& path) {
+        Vec4 r(0.0f);
+        engine::Object* o = Eng().FindPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        EXPECT_TRUE(o != nullptr && Ui().ScreenRect(*o, r)) << path << " is not laid out";
+        return r;
+    }
+    static Vec2 Centre(const Vec4& r) { return {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f}; }
+
+    /// A finger down at `from`, moved to `to`, lifted there.
+    void Swipe(Vec2 from, Vec2 to) {
+        runner.PointerDown(from);
+        runner.Step();
+        runner.PointerDown(to);
+        runner.Step();
+        runner.PointerUp();
+        runner.Step();
+    }
+    void WaitForLock() {
+        ASSERT_TRUE(runner.RunUntil([&] { return Play().KeyBusyTime <= 0.0f; }, 3.0f));
+    }
+
+    struct Press {
+        std::string path;
+        std::function<void()> before;
+        std::function<bool()> ran;
+    };
+    /// Each button: a tap beside it and a press that slides off do nothing, a tap on it does.
+    void PressEach(const std::vector<Press>& presses) {
+        for (const Press& p : presses) {
+            SCOPED_TRACE(p.path);
+            WaitForLock();
+            if (p.before) {
+                p.before();
+            }
+            const Vec4 r = RectOf(p.path);
+            const Vec2 beside(r.z + 6.0f, (r.y + r.w) * 0.5f);
+            const bool besideFree = Ui().PressableAt(beside) == nullptr;
+            if (besideFree) {
+                Swipe(beside, beside);
+                EXPECT_FALSE(p.ran()) << "a tap beside the button pressed it";
+            }
+            Swipe(Centre(r), Vec2(r.x - 40.0f, r.y - 40.0f));
+            EXPECT_FALSE(p.ran()) << "a press that slid off still clicked";
+            ASSERT_TRUE(runner.Click(p.path));
+            EXPECT_TRUE(p.ran());
+        }
+    }
+};
+
+TEST_P(Interface, EveryHudButtonWorksWhereItIsDrawnAndNowhereElse) {
+    StartLevel(3);
+    runner.RunFor(0.55f);  // the scene's first button lock is over, play not yet released
+    // Start releases play at once and then goes away.
+    const std::string start = std::string(kPanel) + "PbStart";
+    ASSERT_FALSE(Play().StartRunFlag);
+    const Vec4 r = RectOf(start);
+    Swipe(Centre(r), Vec2(r.z + 60.0f, r.w + 60.0f));
+    EXPECT_FALSE(Play().StartRunFlag);
+    ASSERT_TRUE(runner.Click(start));
+    EXPECT_TRUE(Play().StartRunFlag);
+    runner.Step();
+    EXPECT_FALSE(Shown(std::string(kPanel) + "PbStart"));
+    RunUntilPlaying();
+
+    PlayScript::HintCount = 1;
+    PlayScript::ReshuffleCount = 1;
+    MakeCube::CardSeledAmount = 1;
+    const auto logged = [&](const char* line) {
+        return [this, line] { return Log().HasLine(line); };
+    };
+    PressEach({
+        {std::string(kPanel) + "ButtonSoundOn", nullptr, [&] { return !Play().SelSoundFlag; }},
+        {std::string(kPanel) + "ButtonSoundOff", nullptr, [&] { return Play().SelSoundFlag; }},
+        {std::string(kPanel) + "ButtonHint", nullptr, logged("OnButtonHint")},
+        {std::string(kPanel) + "ButtonReshuffle", nullptr, logged("OnButtonReshuffle")},
+        {std::string(kPanel) + "ButtonTarget", nullptr, [&] { return Play().KeyBusyTime > 0.5f; }},
+        {std::string(kPanel) + "Editor/Save",
+         [&] {
+             Eng().FindPath(std::string(kPanel) + "Editor")->SetActive(true);
+             runner.Step();
+         },
+         [&] { return Play().KeyBusyTime > 2.0f; }},
+        {std::string(kPanel) + "Editor/Load", nullptr, [&] { return Play().KeyBusyTime > 2.0f; }},
+    });
+}
+
+TEST_P(Interface, TheClearDialogsButtonsWorkAndTheFieldBehindItTakesNoPress) {
+    StartAndPlay(2);
+    MakeCube::CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    const std::string dialog = "UiPanel/FinalPanel/Canvas/";
+
+    // The dimmed field: the hint button under the dialog cannot be reached.
+    PlayScript::HintCount = 1;
+    MakeCube::CardSeledAmount = 1;
+    WaitForLock();
+    const Vec4 hint = RectOf(std::string(kPanel) + "ButtonHint");
+    EXPECT_EQ(Ui().PressableAt(Centre(hint)), nullptr);
+
+    const std::string score = TextOf(dialog + "TextFinal");
+    EXPECT_EQ(score, std::to_string(Play().LevelScore));
+    PressEach({{dialog + "ButtonAgain", nullptr, [&] { return Log().HasLine("Play Again"); }}});
+    runner.Step();
+    StartAndPlay(2);
+    MakeCube::CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    PressEach({{dialog + "ButtonNext", nullptr, [&] { return Log().HasLine("Play Next"); }}});
+    runner.Step();
+    EXPECT_EQ(Play().SelLevel, 3);
+    RunUntilPlaying();
+    MakeCube::CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    PressEach({{dialog + "ButtonExit", [] { StartScript::InterstitialShowFlag = false; },
+                [&] { return StartScript::InterstitialShowFlag; }}});
+    runner.Step();
+    EXPECT_EQ(Eng().ActiveSceneName(), "LevelChallenge");
+}
+
+TEST_P(Interface, TheGameOverDialogsButtonsWork) {
+    for (const char* button : {"ButtonAgain", "ButtonNext", "ButtonExit"}) {
+        SCOPED_TRACE(button);
+        StartAndPlay(5);
+        Play().LifeCount = 0;
+        MakeCube::FinalFlag = 9;
+        ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 10; }, 4.0f));
+        StartScript::InterstitialShowFlag = false;
+        const int before = Log().CountContaining("Play ");
+        PressEach({{std::string("UiPanel/OverPanel/Canvas/") + button, nullptr, [&] {
+                        return Log().CountContaining("Play ") > before ||
+                               StartScript::InterstitialShowFlag;
+                    }}});
+        runner.Step();
+        EXPECT_EQ(Eng().ActiveSceneName(),
+                  std::string(button) == "ButtonExit" ? "LevelChallenge" : "MainGame");
+    }
+}
+
+TEST_P(Interface, TextsAndButtonsStayOnTheScreenAndAreBigEnoughForAFinger) {
+    StartAndPlay(0);
+    MakeCube::CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    const float w = static_cast<float>(GetParam().width);
+    const float h = static_cast<float>(GetParam().height);
+    const float unit = std::min(w / 1080.0f, h / 1400.0f);
+    for (const char* path :
+         {"UiPanel/MenuPanel/Canvas/TextLevel", "UiPanel/MenuPanel/Canvas/TextScore",
+          "UiPanel/MenuPanel/Canvas/TextTime", "UiPanel/MenuPanel/Canvas/ButtonSoundOn",
+          "UiPanel/MenuPanel/Canvas/ButtonHint", "UiPanel/FinalPanel/Canvas/TextFinal",
+          "UiPanel/FinalPanel/Canvas/ButtonAgain", "UiPanel/FinalPanel/Canvas/ButtonExit"}) {
+        SCOPED_TRACE(path);
+        const Vec4 r = RectOf(path);
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.z, w);
+        EXPECT_LE(r.w, h);
+        if (std::string(path).find("Button") != std::string::npos) {
+            EXPECT_GE(r.w - r.y, 88.0f * unit) << "a finger's height at the reference width";
+        }
+    }
+}
+
+TEST_P(Interface, ALostLifeEmptiesAHeartAndTheSlotStaysDrawn) {
+    StartAndPlay(0);
+    EXPECT_TRUE(Shown(std::string(kPanel) + "ImageLife2"));
+    Play().DeadOneProc();
+    runner.Step();
+    EXPECT_FALSE(Shown(std::string(kPanel) + "ImageLife2"));
+    EXPECT_TRUE(Shown(std::string(kPanel) + "ImageLife1"));
+    Vec4 slot;
+    EXPECT_TRUE(Ui().ScreenRect(*Eng().FindPath(std::string(kPanel) + "LifeSlot2"), slot));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Interface, ::testing::Values(Screen{540, 1170}, Screen{1080, 2436}, Screen{1280, 800}),
+    [](const auto& screen) {
+        return std::to_string(screen.param.width) + "x" + std::to_string(screen.param.height);
+    });
+
+}  // namespace
+}  // namespace game::flowtest
