@@ -115,9 +115,9 @@ def dialog(name, title, title_color, rows, buttons, frame_h):
 
 def clear_dialog(name, title):
     rows = [
-        obj("CaptionLevel", (0, 330), [text("LEVEL", 34, CAPTION, size=[600, 50])]),
+        obj("CaptionLevel", (0, 330), [text("LEVEL", 36, CAPTION, size=[600, 50])]),
         obj("TextFinalLevel", (0, 262), [text("", 76, WHITE, size=[600, 90])]),
-        obj("CaptionScore", (0, 160), [text("SCORE", 34, CAPTION, size=[600, 50])]),
+        obj("CaptionScore", (0, 160), [text("SCORE", 36, CAPTION, size=[600, 50])]),
         obj("TextFinal", (0, 60), [text("", 120, GOLD, size=[760, 140])]),
     ]
     buttons = [
