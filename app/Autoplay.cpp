@@ -131,6 +131,29 @@ Object* FindButton(engine::World& world, std::string_view name) {
     });
 }
 
+// Taps a shown button of the play scene with the pointer where it is laid out, once the
+// screen's button lock has run out (a press during it would be ignored). False when the button
+// is not there or the tap did not click it.
+bool Press(engine::Engine& eng, engine::HeadlessRunner& runner, std::string_view name) {
+    runner.RunUntil(
+        [&] {
+            auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
+            return play == nullptr || play->KeyBusyTime <= 0.0f;
+        },
+        3.0f);
+    Object* button = FindButton(eng.GetWorld(), name);
+    return button != nullptr && runner.Click(*button);
+}
+
+// Start releases play at once, as a player who does not wait for the count would.
+void PressStart(engine::Engine& eng, engine::HeadlessRunner& runner) {
+    runner.RunUntil(
+        [] { return game::MakeCube::CardAmount > 0 || game::MakeCube::LevelLoadFailed; }, 3.0f);
+    if (!game::MakeCube::LevelLoadFailed && !Press(eng, runner, "PbStart")) {
+        std::fprintf(stderr, "the Start button could not be pressed\n");
+    }
+}
+
 struct LevelResult {
     int number = 0;
     std::string name;
@@ -238,16 +261,18 @@ void ReportLeftOver(engine::Engine& eng, int number) {
 }
 
 LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, AutoplayBot* bot,
-                      BootNavigator* nav, bool started, int index) {
+                      BootNavigator* nav, bool started, int index, bool pressStart) {
     LevelResult r;
     r.number = index + 1;
     r.name = std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]);
     const auto wallStart = std::chrono::steady_clock::now();
 
     if (nav == nullptr) {
-        game::MenuScript::SelLevelB = index;  // what the selection screen does before play
-        eng.LoadScene(game::names::kMainGameScene);
-        runner.Step();
+        if (!started) {
+            game::MenuScript::SelLevelB = index;  // what the selection screen does before play
+            eng.LoadScene(game::names::kMainGameScene);
+            runner.Step();
+        }
     } else if (!started && !nav->EnterLevel(index)) {
         r.outcome = nav->Failure() == "locked" ? "locked" : "no-way-in";
         if (r.outcome != "locked")
@@ -256,8 +281,11 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
     }
     while (r.attempts < kMaxAttempts) {
         ++r.attempts;
-        if (bot != nullptr)
+        if (bot != nullptr) {
             bot->NewAttempt();
+            if (pressStart)
+                PressStart(eng, runner);
+        }
         double seconds = 0.0;
         r.outcome = PlayAttempt(eng, runner, bot, nav, seconds, r.stallSeconds);
         r.gameSeconds += seconds;
@@ -291,8 +319,7 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
             runner.Step();
             continue;
         }
-        Object* again = FindButton(eng.GetWorld(), game::names::kButtonAgain);
-        if (again == nullptr || !runner.Click(*again)) {
+        if (!Press(eng, runner, game::names::kButtonAgain)) {
             r.outcome = "no-again-button";
             break;
         }
@@ -437,13 +464,28 @@ int RunAutoplay(const Options& options) {
                 "saved");
     int leftMax = 0;
     double stallMax = 0.0;
+    // A recorded run keeps the plain level order, so that its replay takes the same frames.
+    const bool pressing = player != nullptr && o.record.empty();
     for (int number = o.levelFrom; number <= o.levelTo && stopSignal == 0; ++number) {
-        const LevelResult r = PlayLevel(*eng, runner, player, nav.get(), started, number - 1);
+        const LevelResult r =
+            PlayLevel(*eng, runner, player, nav.get(), started, number - 1, pressing);
         if (r.outcome == "interrupted") {
             break;
         }
         started = false;
-        if (nav != nullptr && r.attempts > 0) {
+        if (nav == nullptr && pressing && (r.cleared || r.outcome == "game-over")) {
+            // On to the next level the way a player goes: Next on the dialog, and Exit back to
+            // the selection screen after the last one.
+            if (number < o.levelTo) {
+                started = Press(*eng, runner, "ButtonNext");
+                if (!started)
+                    std::fprintf(stderr, "level %d: the Next button could not be pressed\n",
+                                 number);
+                runner.Step();
+            } else if (!Press(*eng, runner, "ButtonExit")) {
+                std::fprintf(stderr, "level %d: the Exit button could not be pressed\n", number);
+            }
+        } else if (nav != nullptr && r.attempts > 0) {
             // Next for every other level of a run, Exit and the selection screen otherwise.
             const bool next = r.cleared && number < o.levelTo && (number - o.levelFrom) % 2 == 0;
             if (nav->LeaveLevel(next))

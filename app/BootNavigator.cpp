@@ -89,7 +89,8 @@ void BootNavigator::Step() {
 }
 
 bool BootNavigator::WaitFor(std::string_view scene, double seconds) {
-    const uint64_t loads = engine_.SceneLoads();
+    const uint64_t loads = loadsBeforePress_.value_or(engine_.SceneLoads());
+    loadsBeforePress_.reset();
     return WaitUntil(
         [&] { return engine_.SceneLoads() != loads && engine_.ActiveSceneName() == scene; },
         seconds);
@@ -97,6 +98,7 @@ bool BootNavigator::WaitFor(std::string_view scene, double seconds) {
 
 bool BootNavigator::Press(std::string_view path) {
     engine::Object* o = engine_.FindPath(path);
+    loadsBeforePress_ = engine_.SceneLoads();
     if (o == nullptr || !runner_.Click(*o)) {
         return Fail("no control " + std::string(path));
     }
@@ -197,6 +199,7 @@ bool BootNavigator::LeaveLevel(bool next) {
             stack.push_back(c);
         }
     }
+    loadsBeforePress_ = engine_.SceneLoads();
     if (found == nullptr || !runner_.Click(*found)) {
         return Fail(std::string("no ") + name);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -60,6 +62,9 @@ class BootNavigator {
     // A tap on an SDK panel in progress: pressed this frame, released the next.
     bool tapHeld_ = false;
     engine::Vec2 tapAt_{0.0f};
+    /// Scene loads before the last press: a tap takes frames, and the load it makes may come
+    /// before the wait for it begins.
+    std::optional<uint64_t> loadsBeforePress_;
     uint64_t loadsAtMenu_ = 0;
 };
 
