@@ -92,10 +92,11 @@ TEST_F(AdStep, TheMenusReloadsRunFrameByFrame) {
     EXPECT_FALSE(StartScript::BannerViewReloadFlag);
     EXPECT_EQ(Script().StepCount, 3101);
     EXPECT_EQ(Sdk().LoadRequests(), requests + 1);
-    auto* old = Script().bannerView.get();
     Step();  // 4: the new banner replaces the old one
     EXPECT_EQ(Sdk().LoadRequests(), requests + 2);
-    EXPECT_NE(Script().bannerView.get(), old);
+    // Told apart by its state, not its address: the allocator may hand the freed one back.
+    ASSERT_TRUE(Script().bannerView);
+    EXPECT_FALSE(Script().bannerView->Loaded()) << "a fresh banner, still loading";
     EXPECT_EQ(Sdk().FindPanel(PanelKind::Banner), nullptr) << "the old strip went at once";
     RunFor(2.0);
     EXPECT_NE(Sdk().FindPanel(PanelKind::Banner), nullptr);
