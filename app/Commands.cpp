@@ -103,9 +103,10 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);
-    engine::ads::AttachSimulatedAds(*eng, window != nullptr);
-    // Buttons are drawn and pressed where the interface lays them out, window or not.
+    // Buttons are drawn and pressed where the interface lays them out, window or not. The
+    // interface joins first so that the ad panels, drawn after it, lie on top of the game's.
     engine::AttachInterface(*eng);
+    engine::ads::AttachSimulatedAds(*eng, window != nullptr);
     game::RegisterGameBehaviours(eng->Registry());
     return eng;
 }

@@ -258,6 +258,11 @@ void UiSystem::HandlePointer(const Input& input) {
             item.button->pressed = false;
         }
     }
+    if (input.PointerClaimed()) {
+        // A panel above the game (a full-screen ad, a consent form) took this press.
+        pressed_.Reset();
+        return;
+    }
     if (input.PointerDown()) {
         Object* hit = PressableAt(point);
         pressed_ = hit != nullptr ? hit->Ref() : ObjectRef();

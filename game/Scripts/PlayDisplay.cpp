@@ -175,7 +175,21 @@ void PlayScript::SendToEffects(std::string_view message) {
     }
 }
 
+void PlayScript::ShowSaveProblem() {
+    // Compared first: the text is only rebuilt when the store's answer changes.
+    const std::string& problem = Eng().Store().SaveProblem();
+    if (problem == shownSaveProblem_) {
+        return;
+    }
+    shownSaveProblem_ = problem;
+    if (Object* notice = Eng().FindPath(std::string(kPanelPrefix) + "TextNotice")) {
+        SetText(notice->Ref(),
+                problem.empty() ? std::string() : "Progress could not be saved: " + problem);
+    }
+}
+
 void PlayScript::ShowUI() {
+    ShowSaveProblem();
     std::array<char, 32> buffer{};
     const long long totalSeconds =
         std::max(0LL, std::llround(static_cast<double>(CurrentRunTime) * 1000.0) / 1000);

@@ -71,6 +71,7 @@ void PlayScript::WriteRecord(int theme, int level, int score) {
 
 void PlayScript::ReportUnsaved() {
     Eng().GetLog().Error("Progress could not be saved: " + Eng().Store().SaveProblem());
+    ShowSaveProblem();
 }
 
 }  // namespace game

@@ -208,6 +208,10 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
   private:
     /// Tells the player, on the console and in the log, that a write did not reach the disk.
     void ReportUnsaved();
+    /// Puts the store's reason for not saving on screen, and takes it away once a write
+    /// reaches the disk again.
+    void ShowSaveProblem();
+    std::string shownSaveProblem_;
     void SetUp();
     void RunTaskStep();
     /// True when the outcome check moved the flow on (the rest of the frame is skipped).

@@ -43,8 +43,8 @@ class BootFixture : public ::testing::Test {
                 outcomes, engine::ads::CallbackQueue::Clock::Game, 7);
             return services;
         });
-        sdk_ = engine::ads::AttachSimulatedAds(*eng_);
         engine::AttachInterface(*eng_);  // buttons are pressed where they are laid out
+        sdk_ = engine::ads::AttachSimulatedAds(*eng_);
         RegisterGameBehaviours(eng_->Registry());
         runner_ = std::make_unique<engine::HeadlessRunner>(*eng_);
     }

@@ -226,11 +226,18 @@ TEST_F(Progress, AResultThatCannotBeSavedIsReportedKeptAndSavedByTheNextWrite) {
     EXPECT_EQ(Store().GetInt("RunMaxLevel"), 4) << "the next level is open in this run";
     EXPECT_EQ(Store().GetInt("RecordScore0_3"), 25);
     EXPECT_EQ(ResultOnDisk(Store().File())[0], 3);
+    runner.Step();
+    EXPECT_EQ(TextOf(std::string(kPanel) + "TextNotice"),
+              "Progress could not be saved: the progress file is in use by another program");
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     Click(std::string(kPanel) + "ButtonSoundOn");
     runner.RunFor(0.6f);
+    EXPECT_NE(TextOf(std::string(kPanel) + "TextNotice"), "") << "nothing written yet";
+    Store().SetInt("SelStound", 1);  // any write that reaches the disk takes the kept one along
+    runner.Step();
+    EXPECT_EQ(TextOf(std::string(kPanel) + "TextNotice"), "") << "saved again: the notice goes";
     Play().OnButtonExit();
     EXPECT_TRUE(Store().SaveProblem().empty());
     const std::array<int, 4> saved = ResultOnDisk(Store().File());
