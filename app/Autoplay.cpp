@@ -148,8 +148,11 @@ bool Press(engine::Engine& eng, engine::HeadlessRunner& runner, std::string_view
 // Start releases play at once, as a player who does not wait for the count would.
 void PressStart(engine::Engine& eng, engine::HeadlessRunner& runner) {
     runner.RunUntil(
-        [] { return game::MakeCube::CardAmount > 0 || game::MakeCube::LevelLoadFailed; }, 3.0f);
-    if (!game::MakeCube::LevelLoadFailed && !Press(eng, runner, "PbStart")) {
+        [] {
+            return game::MakeCube::shared.CardAmount > 0 || game::MakeCube::shared.LevelLoadFailed;
+        },
+        3.0f);
+    if (!game::MakeCube::shared.LevelLoadFailed && !Press(eng, runner, "PbStart")) {
         std::fprintf(stderr, "the Start button could not be pressed\n");
     }
 }
@@ -195,7 +198,7 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
                         BootNavigator* nav, double& seconds, double& stall) {
     const double start = eng.GetTime().time;
     double lastTile = start;
-    int removals = game::MakeCube::CardEatCount;
+    int removals = game::MakeCube::shared.CardEatCount;
     long frames = 0;
     // Counted in frames as well: game time stands still while an ad covers the game.
     while (eng.GetTime().time - start < kMaxAttemptSeconds && ++frames < kMaxAttemptFrames) {
@@ -207,20 +210,20 @@ std::string PlayAttempt(engine::Engine& eng, engine::HeadlessRunner& runner, Aut
             bot->Think();
         runner.Step();
         const double now = eng.GetTime().time;
-        if (game::MakeCube::CardEatCount != removals) {
-            removals = game::MakeCube::CardEatCount;
+        if (game::MakeCube::shared.CardEatCount != removals) {
+            removals = game::MakeCube::shared.CardEatCount;
             lastTile = now;
         }
         stall = std::max(stall, now - lastTile);
-        if (game::PlayScript::GameOverType == game::outcome::kClearDialog) {
+        if (game::PlayScript::shared.GameOverType == game::outcome::kClearDialog) {
             seconds = eng.GetTime().time - start;
             return "cleared";
         }
-        if (game::PlayScript::GameOverType == game::outcome::kGameOverDialog) {
+        if (game::PlayScript::shared.GameOverType == game::outcome::kGameOverDialog) {
             // The flag belongs to the board this scene asked for only once it shows a dialog:
             // before that it may still be the previous level's.
             seconds = eng.GetTime().time - start;
-            return game::MakeCube::LevelLoadFailed ? "layout-missing" : "game-over";
+            return game::MakeCube::shared.LevelLoadFailed ? "layout-missing" : "game-over";
         }
         if (eng.GetInputSource().Finished()) {
             seconds = eng.GetTime().time - start;
@@ -269,7 +272,8 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
 
     if (nav == nullptr) {
         if (!started) {
-            game::MenuScript::SelLevelB = index;  // what the selection screen does before play
+            game::MenuScript::shared.SelLevelB =
+                index;  // what the selection screen does before play
             eng.LoadScene(game::names::kMainGameScene);
             runner.Step();
         }
@@ -290,10 +294,10 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
         r.outcome = PlayAttempt(eng, runner, bot, nav, seconds, r.stallSeconds);
         r.gameSeconds += seconds;
         r.left = CountedTilesStanding(eng);
-        r.tiles = game::MakeCube::CardDefAmount;
+        r.tiles = game::MakeCube::shared.CardDefAmount;
         auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
         r.score = play != nullptr && r.outcome == "cleared" ? play->LevelScore
-                                                            : game::PlayScript::CurrentScore;
+                                                            : game::PlayScript::shared.CurrentScore;
         r.lives = play != nullptr ? play->LifeCount : 0;
         if (r.outcome == "cleared") {
             r.cleared = true;
@@ -339,9 +343,9 @@ std::string GroupOf(const std::string& name) {
 // and its replay.
 void PrintFinal(engine::Engine& eng) {
     auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
-    std::printf("final: score %d tiles %d lives %d frames %lld\n", game::PlayScript::CurrentScore,
-                game::MakeCube::CardAmount, play != nullptr ? play->LifeCount : 0,
-                eng.GetTime().frameCount);
+    std::printf("final: score %d tiles %d lives %d frames %lld\n",
+                game::PlayScript::shared.CurrentScore, game::MakeCube::shared.CardAmount,
+                play != nullptr ? play->LifeCount : 0, eng.GetTime().frameCount);
 }
 
 // Where the frames' input comes from: a recording to replay, the bot with a recorder around

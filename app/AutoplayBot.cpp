@@ -75,14 +75,15 @@ void AutoplayBot::Think() {
         return;
     }
     Object* paddle = Scene(paddle_, game::names::kPaddle);
-    const bool boardReady = game::MakeCube::CardAmount > 0 && !game::MakeCube::LevelLoadFailed;
-    if (paddle == nullptr || game::PlayScript::GameOverType != game::outcome::kPlaying ||
+    const bool boardReady =
+        game::MakeCube::shared.CardAmount > 0 && !game::MakeCube::shared.LevelLoadFailed;
+    if (paddle == nullptr || game::PlayScript::shared.GameOverType != game::outcome::kPlaying ||
         !boardReady) {
         if (held_)
             releaseNext_ = true;
         return;
     }
-    if (!game::PaddleScript::StartFiredFlag) {
+    if (!game::PaddleScript::shared.StartFiredFlag) {
         Aim(*paddle);
     } else {
         Play(*paddle);

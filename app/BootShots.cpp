@@ -34,9 +34,9 @@ bool Clear(engine::Engine& eng, engine::HeadlessRunner& runner, BootNavigator& n
         if (!nav.HandleSdk())
             bot.Think();
         runner.Step();
-        if (game::PlayScript::GameOverType == game::outcome::kClearDialog)
+        if (game::PlayScript::shared.GameOverType == game::outcome::kClearDialog)
             return true;
-        if (game::PlayScript::GameOverType == game::outcome::kGameOverDialog)
+        if (game::PlayScript::shared.GameOverType == game::outcome::kGameOverDialog)
             return false;
     }
     (void)eng;

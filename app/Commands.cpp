@@ -176,7 +176,7 @@ int ValidateLevels(const Options& o) {
                 {obj->Name(), obj->Position(), obj->EulerAngles(), obj->LocalScale()});
         }
         levels::LevelReport report = levels::CheckBoard(objects, cube.LastBuild.skipped);
-        if (game::MakeCube::LevelLoadFailed) {
+        if (game::MakeCube::shared.LevelLoadFailed) {
             report.faults.push_back("layout could not be loaded");
         }
         const std::string name(game::TableName::NameLevelbuf[static_cast<size_t>(index)]);
@@ -210,7 +210,7 @@ int RunDemo(const Options& o) {
     std::printf(
         "Tilebreak (headless): level 1 built with %d tiles; after 5 s of play time %zu bodies, %zu "
         "awake\n",
-        game::MakeCube::CardAmount, eng->Physics().BodyCount(), eng->Physics().AwakeCount());
+        game::MakeCube::shared.CardAmount, eng->Physics().BodyCount(), eng->Physics().AwakeCount());
     return 0;
 }
 

@@ -90,7 +90,7 @@ int RunScreenshot(const Options& options) {
     for (int i = 0; i < frames; ++i) {
         // With --after-dialog the picture is taken that many frames after a result dialog
         // opened, whenever that is.
-        const int outcome = game::PlayScript::GameOverType;
+        const int outcome = game::PlayScript::shared.GameOverType;
         if (o.afterDialog >= 0 && !ended &&
             (outcome == game::outcome::kClearDialog || outcome == game::outcome::kGameOverDialog)) {
             ended = true;
@@ -98,7 +98,7 @@ int RunScreenshot(const Options& options) {
         }
         // A missing bot only aims and launches, then drags the paddle into the corner and
         // holds it there.
-        if (bot && (!o.botMisses || !game::PaddleScript::StartFiredFlag)) {
+        if (bot && (!o.botMisses || !game::PaddleScript::shared.StartFiredFlag)) {
             if (missX > 0.0f) {
                 // The finger comes off before the bot aims the next ball.
                 runner.PointerUp();

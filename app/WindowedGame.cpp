@@ -123,7 +123,7 @@ bool WindowedGame::Open(const Options& o, bool player, const EngineMaker& make) 
     }
     engine_->SetScreenSize(window_->PixelWidth(), window_->PixelHeight());
     // A player starts where the game starts: boot, consent, menu; --level goes straight in.
-    game::MenuScript::SelLevelB = o.level - 1;
+    game::MenuScript::shared.SelLevelB = o.level - 1;
     const std::string_view first =
         player && !o.levelGiven ? game::names::kFirstScene : game::names::kMainGameScene;
     if (!engine_->LoadSceneNow(first)) {

@@ -18,8 +18,8 @@
 #include "game/Scripts/PlayHintLevelMess.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/PowerUpScript.h"
-#include "game/Scripts/StartAttScript.h"
 #include "game/Scripts/SpecialEffectsScript.h"
+#include "game/Scripts/StartAttScript.h"
 #include "game/Scripts/StartScript.h"
 #include "game/Scripts/Sub/AutoCellsStatusProc.h"
 #include "game/Scripts/Sub/AutoRotate.h"
@@ -39,10 +39,10 @@
 #include "game/Scripts/Sub/SelfRotate.h"
 #include "game/Scripts/Sub/TextSpacing.h"
 #include "game/Scripts/Sub/TimeBarScript.h"
-#include "game/Scripts/UmpScript.h"
 #include "game/Scripts/TextProc.h"
 #include "game/Scripts/UI/PlayBottonScript.h"
 #include "game/Scripts/UI/UI_Script.h"
+#include "game/Scripts/UmpScript.h"
 
 namespace game {
 
@@ -256,68 +256,17 @@ void RegisterGameBehaviours(engine::BehaviourRegistry& registry) {
 }
 
 void ResetSharedState() {
-    PlayScript::GameOverType = 0;
-    PlayScript::CurrentScore = 0;
-    PlayScript::PlayAudioIndex = 0;
-    PlayScript::HitBrickCount = 0;
-    PlayScript::BonusIdx.fill(0);
-    PlayScript::AddLifeCountFlag = false;
-    PlayScript::AddItemObjFlag = false;
-    PlayScript::AddItemObjPos = engine::Vec3(0.0f);
-    PlayScript::RunStep = 0;
-    PlayScript::HintCount = 0;
-    PlayScript::ReshuffleCount = 0;
-    LevelChallengeScript::RecordScore.fill(0);
-    LevelChallengeScript::RecordCount.fill(0);
-
-    MakeCube::CardDefAmount = 0;
-    MakeCube::CardAmount = 0;
-    MakeCube::CardEatCount = 0;
-    MakeCube::CardSeledAmount = 0;
-    MakeCube::FinalFlag = 0;
-    MakeCube::TriggerDelayTime = -0.1f;
-    MakeCube::LevelLoadFailed = false;
-
-    MenuScript::SelLevelB = 0;
-    MenuScript::SelThemes = 0;
-    MenuScript::SelStyle = 0;
-    MenuScript::DefMaxLevelB = {240, 240};
-    MenuScript::SelPageB = 0;
-    MenuScript::RunMaxSubLevelB = 0;
-
-    PaddleScript::StartFiredFlag = false;
-    PaddleScript::ReStartFlag = false;
-    PaddleScript::AddBallFlag = false;
-
-    StartScript::BannerViewCloseFlag = false;
-    StartScript::BannerViewReloadFlag = false;
-    StartScript::InterstitialShowFlag = false;
-    StartScript::InterstitialReloadFlag = false;
-    StartScript::InterstitialCloseFlag = false;
-    StartScript::RewarShowFlag = false;
-    StartScript::RewarReloadFlag = false;
-    StartScript::RewarCloseFlag = false;
-    StartScript::CallShowPrivacyFlag = false;
-    StartScript::PrivacyButtonFlag = false;
-    StartScript::StartTimeOrg = 7.0f;
-    StartScript::StartTime = 7.0f;
-    StartScript::RewardType.clear();
-    StartScript::RewardAmount = 0.0;
-    StartScript::RewardStatus = 0;
-    StartScript::GetRewardAmountFlag = false;
-    MidScript::RunStep = 0;
-    LevelChallengeScript::RunStep = 0;
-
-    ProtectCameraFromWallClip::closestDistance1 = 0.5f;
-
-    PlayHintLevelMess::StartFlag = false;
-    PlayHintLevelMess::String.clear();
-    SpecialEffectsScript::Instance.Reset();
-    UI_Script::UiTextLevelStr.clear();
-    UI_Script::UiTextTilesStr.clear();
-    UI_Script::UiTextTimeStr.clear();
-    UI_Script::UiTextBestStr.clear();
-    UI_Script::ProgressBarVal = 0.0f;
+    PlayScript::shared = {};
+    MakeCube::shared = {};
+    MenuScript::shared = {};
+    PaddleScript::shared = {};
+    StartScript::shared = {};
+    MidScript::shared = {};
+    LevelChallengeScript::shared = {};
+    PlayHintLevelMess::shared = {};
+    SpecialEffectsScript::shared = {};
+    UI_Script::shared = {};
+    ProtectCameraFromWallClip::shared = {};
 }
 
 }  // namespace game

@@ -111,7 +111,8 @@ struct Match {
     Match() : eng(game::testing::MakeEngine(TB_ASSET_DIR, false)) {
         runner = std::make_unique<engine::HeadlessRunner>(*eng);
         bot = std::make_unique<app::AutoplayBot>(*eng, *runner);
-        game::MenuScript::SelLevelB = game::testing::LevelWithMostRecords(eng->GetResources());
+        game::MenuScript::shared.SelLevelB =
+            game::testing::LevelWithMostRecords(eng->GetResources());
         eng->LoadSceneNow("MainGame");
     }
     void Frame() {
@@ -130,7 +131,7 @@ struct Match {
         engine::Object* c = eng->Find("MastBallObjets");
         return c != nullptr ? c->ChildCount() : 0;
     }
-    bool Over() const { return game::PlayScript::GameOverType != 0; }
+    bool Over() const { return game::PlayScript::shared.GameOverType != 0; }
 
     std::unique_ptr<engine::Engine> eng;
     std::unique_ptr<engine::HeadlessRunner> runner;
@@ -150,7 +151,7 @@ double Percentile(std::vector<double> v, double q) {
 void BM_PlayFrame(benchmark::State& state) {
     Match m;
     // Until the first launch and a little play.
-    for (int i = 0; i < 600 && !game::PaddleScript::StartFiredFlag; ++i)
+    for (int i = 0; i < 600 && !game::PaddleScript::shared.StartFiredFlag; ++i)
         m.Frame();
     std::vector<double> frameUs;
     frameUs.reserve(100000);
@@ -165,7 +166,7 @@ void BM_PlayFrame(benchmark::State& state) {
     bool lastFrameChanged = true;
     for (auto _ : state) {
         if (m.Balls() < 8 && !m.Over())
-            game::PaddleScript::AddBallFlag = true;
+            game::PaddleScript::shared.AddBallFlag = true;
         m.ObjectsChanged();
         const long before = gAllocations.load(std::memory_order_relaxed);
         const uint64_t bulletBefore = engine::physics::BulletAllocations().requests;
@@ -245,7 +246,8 @@ void BM_BotLevelSpeed(benchmark::State& state) {
         Match m;
         const double t0 = ThreadCpuMicros();
         const double start = m.eng->GetTime().time;
-        while (game::PlayScript::GameOverType != 2 && game::PlayScript::GameOverType != 10 &&
+        while (game::PlayScript::shared.GameOverType != 2 &&
+               game::PlayScript::shared.GameOverType != 10 &&
                m.eng->GetTime().time - start < 1800.0) {
             m.Frame();
         }
@@ -253,7 +255,7 @@ void BM_BotLevelSpeed(benchmark::State& state) {
         const double game = m.eng->GetTime().time - start;
         state.counters["game_s"] = game;
         state.counters["times_real_time"] = wall > 0 ? game / wall : 0.0;
-        state.counters["cleared"] = game::PlayScript::GameOverType == 2 ? 1 : 0;
+        state.counters["cleared"] = game::PlayScript::shared.GameOverType == 2 ? 1 : 0;
     }
 }
 BENCHMARK(BM_BotLevelSpeed)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -25,15 +25,15 @@ void BM_PrepareFrameFullBoardEightBalls(benchmark::State& state) {
     auto eng = game::testing::MakeEngine(TB_ASSET_DIR, false);
     engine::HeadlessRunner runner(*eng);
     app::AutoplayBot bot(*eng, runner);
-    game::MenuScript::SelLevelB = game::testing::LevelWithMostRecords(eng->GetResources());
+    game::MenuScript::shared.SelLevelB = game::testing::LevelWithMostRecords(eng->GetResources());
     eng->LoadSceneNow("MainGame");
     auto balls = [&] {
         engine::Object* c = eng->Find("MastBallObjets");
         return c != nullptr ? c->ChildCount() : 0;
     };
-    for (int i = 0; i < 1200 && (balls() < 8 || !game::PaddleScript::StartFiredFlag); ++i) {
-        if (game::PaddleScript::StartFiredFlag && balls() < 8)
-            game::PaddleScript::AddBallFlag = true;
+    for (int i = 0; i < 1200 && (balls() < 8 || !game::PaddleScript::shared.StartFiredFlag); ++i) {
+        if (game::PaddleScript::shared.StartFiredFlag && balls() < 8)
+            game::PaddleScript::shared.AddBallFlag = true;
         bot.Think();
         runner.Step();
     }

@@ -48,7 +48,7 @@ void BM_DrawCallsFullBoardEightBalls(benchmark::State& state) {
     }
     app::WindowedGame game;
     app::Options o;
-    game::MenuScript::SelLevelB = 0;
+    game::MenuScript::shared.SelLevelB = 0;
     o.level =
         1 + game::testing::LevelWithMostRecords(
                 *std::make_unique<engine::Resources>(TB_ASSET_DIR, *std::make_unique<engine::Log>())
@@ -65,9 +65,9 @@ void BM_DrawCallsFullBoardEightBalls(benchmark::State& state) {
         engine::Object* c = eng.Find("MastBallObjets");
         return c != nullptr ? c->ChildCount() : 0;
     };
-    for (int i = 0; i < 1200 && (balls() < 8 || !game::PaddleScript::StartFiredFlag); ++i) {
-        if (game::PaddleScript::StartFiredFlag && balls() < 8)
-            game::PaddleScript::AddBallFlag = true;
+    for (int i = 0; i < 1200 && (balls() < 8 || !game::PaddleScript::shared.StartFiredFlag); ++i) {
+        if (game::PaddleScript::shared.StartFiredFlag && balls() < 8)
+            game::PaddleScript::shared.AddBallFlag = true;
         bot.Think();
         runner.Step();
     }

@@ -28,16 +28,19 @@ float ProtectCameraFromWallClip::SmoothDamp(float current, float target, float& 
 
 void ProtectCameraFromWallClip::OnStart() {
     auto* camera = GetObject().GetComponentInChildren<engine::Camera>();
-    if (camera == nullptr) return;
+    if (camera == nullptr)
+        return;
     engine::Object& cam = camera->GetObject();
     m_Cam = cam.Ref();
-    if (engine::Object* pivot = cam.Parent()) m_Pivot = pivot->Ref();
+    if (engine::Object* pivot = cam.Parent())
+        m_Pivot = pivot->Ref();
     m_OriginalDist = glm::length(cam.LocalPosition());
     m_CurrentDist = m_OriginalDist;
 }
 
 bool ProtectCameraFromWallClip::Obstructs(const engine::Collider* collider) const {
-    if (collider == nullptr || collider->isTrigger) return false;
+    if (collider == nullptr || collider->isTrigger)
+        return false;
     const engine::RigidBody* body = collider->AttachedBody();
     return body == nullptr || body->GetObject().Tag() != dontClipTag;
 }
@@ -45,7 +48,8 @@ bool ProtectCameraFromWallClip::Obstructs(const engine::Collider* collider) cons
 void ProtectCameraFromWallClip::OnLateFrame() {
     engine::Object* cam = m_Cam.Get();
     engine::Object* pivot = m_Pivot.Get();
-    if (cam == nullptr || pivot == nullptr) return;
+    if (cam == nullptr || pivot == nullptr)
+        return;
     engine::PhysicsBridge& physics = Eng().Physics();
 
     float targetDist = m_OriginalDist;
@@ -56,18 +60,20 @@ void ProtectCameraFromWallClip::OnLateFrame() {
     hits_.clear();
     physics.OverlapSphere(origin, sphereCastRadius, true, hits_);
     const bool startsInside =
-        std::any_of(hits_.begin(), hits_.end(), [&](const engine::PhysicsHit& h) { return Obstructs(h.collider); });
+        std::any_of(hits_.begin(), hits_.end(),
+                    [&](const engine::PhysicsHit& h) { return Obstructs(h.collider); });
     hits_.clear();
     if (startsInside) {
         origin += forward * sphereCastRadius;
         physics.RaycastAll(origin, direction, m_OriginalDist - sphereCastRadius, true, hits_);
     } else {
-        physics.SphereCastAll(origin, sphereCastRadius, direction, m_OriginalDist + sphereCastRadius,
-                              true, hits_);
+        physics.SphereCastAll(origin, sphereCastRadius, direction,
+                              m_OriginalDist + sphereCastRadius, true, hits_);
     }
-    std::sort(hits_.begin(), hits_.end(), [](const engine::PhysicsHit& a, const engine::PhysicsHit& b) {
-        return a.distance < b.distance;
-    });
+    std::sort(hits_.begin(), hits_.end(),
+              [](const engine::PhysicsHit& a, const engine::PhysicsHit& b) {
+                  return a.distance < b.distance;
+              });
 
     float nearest = std::numeric_limits<float>::infinity();
     bool hitSomething = false;
@@ -84,8 +90,8 @@ void ProtectCameraFromWallClip::OnLateFrame() {
     m_CurrentDist = SmoothDamp(m_CurrentDist, targetDist, m_MoveVelocity, smoothTime,
                                Eng().GetTime().deltaTime);
     // The lower bound first: a minimum above the design distance wins.
-    if (m_CurrentDist < closestDistance1) {
-        m_CurrentDist = closestDistance1;
+    if (m_CurrentDist < shared.closestDistance1) {
+        m_CurrentDist = shared.closestDistance1;
     } else if (m_CurrentDist > m_OriginalDist) {
         m_CurrentDist = m_OriginalDist;
     }

@@ -13,8 +13,13 @@ namespace game {
 /// pivot, pulls it in front of anything solid between the two, and lets it ease back out.
 class ProtectCameraFromWallClip : public engine::BehaviourOf<ProtectCameraFromWallClip> {
   public:
-    /// The closest the camera may come to its pivot; shared by every rig.
-    static inline float closestDistance1 = 0.5f;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        /// The closest the camera may come to its pivot; shared by every rig.
+        float closestDistance1 = 0.5f;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     float clipMoveTime = 0.05f;
     float returnTime = 0.4f;
@@ -43,5 +48,8 @@ class ProtectCameraFromWallClip : public engine::BehaviourOf<ProtectCameraFromWa
 
     std::vector<engine::PhysicsHit> hits_;
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline ProtectCameraFromWallClip::Shared ProtectCameraFromWallClip::shared;
 
 }  // namespace game

@@ -25,7 +25,7 @@ bool ChangeBallLayer::Handle(const engine::TriggerContact& contact, int layer) {
     const std::string& colliderName =
         contact.other != nullptr ? contact.other->GetObject().Name() : object->Name();
     if (!colliderName.empty() && colliderName[0] == 'B') {
-        MakeCube::FinalFlag = kLostBallFlag;
+        MakeCube::shared.FinalFlag = kLostBallFlag;
     }
     if (auto* ball = object->GetComponent<BallScript>()) {
         // A ball goes through its own loss, so the play manager always hears of it.

@@ -72,7 +72,7 @@ void BallScript::OnStart() {
 
 void BallScript::OnFrame() {
     ChkChangeBallProc();
-    if (PlayScript::GameOverType != outcome::kPlaying) {
+    if (PlayScript::shared.GameOverType != outcome::kPlaying) {
         Eng().Remove(GetObject(), kGameOverRemoveDelay);
         return;
     }
@@ -94,8 +94,8 @@ void BallScript::LoseWithin(float seconds) {
 }
 
 void BallScript::CountStall(float dt) {
-    if (MakeCube::CardEatCount != seenRemovals_) {
-        seenRemovals_ = MakeCube::CardEatCount;
+    if (MakeCube::shared.CardEatCount != seenRemovals_) {
+        seenRemovals_ = MakeCube::shared.CardEatCount;
         SecondsWithoutTile = 0.0f;
     } else {
         SecondsWithoutTile += dt;
@@ -165,10 +165,10 @@ void BallScript::CheckLost() {
     }
     const bool last = IsLastBall();
     ball.SetName(std::string(kLostName));
-    PlayScript::HitBrickCount = 0;
+    PlayScript::shared.HitBrickCount = 0;
     Eng().Remove(ball);
     if (last) {
-        MakeCube::FinalFlag = kLostBallFlag;
+        MakeCube::shared.FinalFlag = kLostBallFlag;
     }
 }
 
@@ -196,17 +196,17 @@ void BallScript::OnContact(const engine::Collision& collision) {
     }
     const std::string& touched = collision.other->Name();
     if (touched == kPaddleBodyName) {
-        PlayScript::PlayAudioIndex = PlayScript::AudioIdPaddle;
-        PlayScript::HitBrickCount = 0;
+        PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdPaddle;
+        PlayScript::shared.HitBrickCount = 0;
         ReturnFromPaddle(*collision.other, collision);
         return;
     }
     const char first = touched.empty() ? '\0' : touched[0];
     if (first == 'w') {
-        PlayScript::PlayAudioIndex = PlayScript::AudioIdWall;
+        PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdWall;
     }
     if (first == 'w' || first == 'B') {
-        PlayScript::HitBrickCount = 0;
+        PlayScript::shared.HitBrickCount = 0;
         FixPath();
         if (SecondsWithoutTile >= kStallTurnAfterSeconds) {
             TurnPath();

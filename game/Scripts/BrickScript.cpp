@@ -83,8 +83,8 @@ void BrickScript::OnContact(const engine::Collision& collision) {
         return;
     }
     StirWhatRestsOnIt(false);
-    PlayScript::PlayAudioIndex = kHitCue;
-    PlayScript::CurrentScore += 1;
+    PlayScript::shared.PlayAudioIndex = kHitCue;
+    PlayScript::shared.CurrentScore += 1;
     // Renamed before anything else can look at it: a second ball in this step, or the same
     // ball touching again during the last 0.4 s, must not count the tile twice.
     const bool counted = tile.Name()[0] == 'S';
@@ -92,9 +92,9 @@ void BrickScript::OnContact(const engine::Collision& collision) {
     // The builder counts only S tiles, so only they count down: a C tile taken away must not
     // make the board look clear while counted tiles still stand.
     if (counted) {
-        MakeCube::CardAmount -= 1;
+        MakeCube::shared.CardAmount -= 1;
     }
-    MakeCube::CardEatCount += 1;
+    MakeCube::shared.CardEatCount += 1;
     CreateParticlesPair(tile.Position());
     CheckBonus();
     CheckAddItem();
@@ -113,13 +113,13 @@ void BrickScript::CreateParticlesPair(const engine::Vec3& pos) {
 }
 
 void BrickScript::CheckBonus() {
-    PlayScript::HitBrickCount += 1;
-    if (PlayScript::HitBrickCount < kFirstBonusChain) {
+    PlayScript::shared.HitBrickCount += 1;
+    if (PlayScript::shared.HitBrickCount < kFirstBonusChain) {
         return;
     }
-    for (int& slot : PlayScript::BonusIdx) {
+    for (int& slot : PlayScript::shared.BonusIdx) {
         if (slot == -1) {
-            slot = PlayScript::HitBrickCount - kFirstBonusChain;
+            slot = PlayScript::shared.HitBrickCount - kFirstBonusChain;
             return;
         }
     }
@@ -127,7 +127,7 @@ void BrickScript::CheckBonus() {
 }
 
 void BrickScript::CheckAddItem() {
-    if (MakeCube::CardEatCount % kItemRhythm != kItemPhase) {
+    if (MakeCube::shared.CardEatCount % kItemRhythm != kItemPhase) {
         CheckAddItemFlag = false;
         return;
     }
@@ -135,8 +135,8 @@ void BrickScript::CheckAddItem() {
         return;
     }
     const engine::Vec3 at = GetObject().Position();
-    PlayScript::AddItemObjFlag = true;
-    PlayScript::AddItemObjPos = engine::Vec3(at.x, kItemHeight, at.z);
+    PlayScript::shared.AddItemObjFlag = true;
+    PlayScript::shared.AddItemObjPos = engine::Vec3(at.x, kItemHeight, at.z);
     CheckAddItemFlag = true;
 }
 

@@ -44,12 +44,12 @@ engine::ObjectRef RefAt(engine::Engine& eng, const std::string& path) {
 }  // namespace
 
 void LevelChallengeScript::OnStart() {
-    StartScript::BannerViewReloadFlag = true;
-    RecordScore.fill(0);
-    RecordCount.fill(0);
-    SelThemes = MenuScript::SelThemes;
-    DefMaxLevelB = MenuScript::DefMaxLevelB[0];
-    SelPage = MenuScript::SelPageB;
+    StartScript::shared.BannerViewReloadFlag = true;
+    shared.RecordScore.fill(0);
+    shared.RecordCount.fill(0);
+    SelThemes = MenuScript::shared.SelThemes;
+    DefMaxLevelB = MenuScript::shared.DefMaxLevelB[0];
+    SelPage = MenuScript::shared.SelPageB;
     const int perPage = CellsPerPage();
     SelPageMax = (DefMaxLevelB + perPage - 1) / perPage;
     ReadSetting(0);
@@ -74,7 +74,7 @@ void LevelChallengeScript::OnStart() {
         SetText(ChildCellValueStr[slot], "");
     }
     KeyBusyTime = 0.0f;
-    RunStep = kRedraw;
+    shared.RunStep = kRedraw;
 }
 
 void LevelChallengeScript::OnFrame() {
@@ -85,20 +85,20 @@ void LevelChallengeScript::OnFrame() {
     if (StepCount >= 0.0f) {
         StepCount -= dt;
     }
-    switch (RunStep) {
+    switch (shared.RunStep) {
         case kRedraw:
             SetItemNameVal();
             StepCount = kRedrawDelay;
-            RunStep = kRedrawWait;
+            shared.RunStep = kRedrawWait;
             break;
         case kRedrawWait:
             if (StepCount <= 0.0f) {
                 StepCount = -1.0f;
-                RunStep = kIdle;
+                shared.RunStep = kIdle;
             }
             break;
         case kLeave:
-            RunStep = kLeaving;
+            shared.RunStep = kLeaving;
             Eng().LoadScene(names::kMenuScene);
             break;
         default:
@@ -113,7 +113,7 @@ void LevelChallengeScript::OnFrame() {
 
 void LevelChallengeScript::OnDrawInterface() {
     if (Eng().GetInput().KeyDown(engine::Key::Escape)) {
-        RunStep = kLeave;
+        shared.RunStep = kLeave;
     }
 }
 
@@ -132,7 +132,7 @@ void LevelChallengeScript::SetItemNameVal() {
         SetActive(ChildUnLockObjects[slot], !locked);
         SetActive(ChildLockObjects[slot], locked);
         const int best =
-            level >= 0 && level < kRecordSlots ? RecordScore[static_cast<size_t>(level)] : 0;
+            level >= 0 && level < kRecordSlots ? shared.RecordScore[static_cast<size_t>(level)] : 0;
         SetText(ChildCellValueStr[slot], !locked && best >= 2 ? std::to_string(best) : "");
     }
 }
@@ -155,15 +155,15 @@ void LevelChallengeScript::OnButtonItem(int cell) {
         log.Info("sel locked!");
         return;
     }
-    MenuScript::SelLevelB = SelLevel;
+    MenuScript::shared.SelLevelB = SelLevel;
     WriteSetting(0);
     Eng().LoadScene(names::kMainGameScene);
 }
 
 void LevelChallengeScript::ShowPage(int page) {
     SelPage = page;
-    MenuScript::SelPageB = page;
-    RunStep = kRedraw;
+    MenuScript::shared.SelPageB = page;
+    shared.RunStep = kRedraw;
 }
 
 void LevelChallengeScript::OnButtonLeft() {
@@ -204,7 +204,7 @@ void LevelChallengeScript::OnButtonHome() {
         return;
     }
     KeyBusyTime = kHomeBusyTime;
-    RunStep = kLeave;
+    shared.RunStep = kLeave;
     Eng().GetLog().Info("sel home" + std::to_string(SelPage));
 }
 
@@ -213,15 +213,16 @@ void LevelChallengeScript::OnButtonHome() {
 void LevelChallengeScript::ReadRecord() {
     engine::KeyValueStore& store = Eng().Store();
     RunMaxLevel = std::max(0, store.GetInt(keys::kUnlockedLevel));
-    RecordScore.fill(0);
-    RecordCount.fill(0);
+    shared.RecordScore.fill(0);
+    shared.RecordCount.fill(0);
     for (int level = 0; level < kRecordLevels; ++level) {
         const auto slot = static_cast<size_t>(level);
-        RecordScore[slot] = std::max(0, store.GetInt(keys::Record(keys::kRecordScore, 0, level)));
+        shared.RecordScore[slot] =
+            std::max(0, store.GetInt(keys::Record(keys::kRecordScore, 0, level)));
         const int count = store.GetInt(keys::Record(keys::kRecordCount, SelThemes, level));
-        RecordCount[slot] = std::clamp(count, 0, kShownCountLimit);
+        shared.RecordCount[slot] = std::clamp(count, 0, kShownCountLimit);
     }
-    MenuScript::RunMaxSubLevelB = RunMaxLevel;
+    MenuScript::shared.RunMaxSubLevelB = RunMaxLevel;
 }
 
 void LevelChallengeScript::ReadSetting(int slot) {

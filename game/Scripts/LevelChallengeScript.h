@@ -25,9 +25,14 @@ class LevelChallengeScript : public engine::BehaviourOf<LevelChallengeScript> {
     static constexpr int kLeave = 9900;
     static constexpr int kLeaving = 9999;
 
-    static inline int RunStep = 0;
-    static inline std::array<int, kRecordSlots> RecordScore{};
-    static inline std::array<int, kRecordSlots> RecordCount{};
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        int RunStep = 0;
+        std::array<int, kRecordSlots> RecordScore{};
+        std::array<int, kRecordSlots> RecordCount{};
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     int DefMaxX = 4;
     int DefMaxY = 5;
@@ -75,5 +80,8 @@ class LevelChallengeScript : public engine::BehaviourOf<LevelChallengeScript> {
   private:
     void ShowPage(int page);
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline LevelChallengeScript::Shared LevelChallengeScript::shared;
 
 }  // namespace game

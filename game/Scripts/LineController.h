@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/core/Object.h"
+#include "engine/render/RenderComponents.h"
 
 namespace game {
 

@@ -55,21 +55,21 @@ void MakeCube::OnCreate() {
     if (Object* toggle = Eng().FindPath(kTogglePath)) {
         KinematicToggle = toggle->Ref();
     }
-    FinalFlag = 0;
+    shared.FinalFlag = 0;
 }
 
 void MakeCube::OnFrame() {
     const float dt = Eng().GetTime().deltaTime;
-    if (TriggerDelayTime > 0.0f) {
-        TriggerDelayTime -= dt;
+    if (shared.TriggerDelayTime > 0.0f) {
+        shared.TriggerDelayTime -= dt;
     }
     strayCheckIn_ -= dt;
     if (strayCheckIn_ <= 0.0f) {
         strayCheckIn_ = kStrayCheckSeconds;
         TakeOffStrayTiles();
     }
-    if (CardEatCount != removalsSeen_) {
-        removalsSeen_ = CardEatCount;
+    if (shared.CardEatCount != removalsSeen_) {
+        removalsSeen_ = shared.CardEatCount;
         quietFor_ = 0.0f;
     } else if ((quietFor_ += dt) >= kQuietBeforeWaking) {
         quietFor_ = 0.0f;
@@ -113,7 +113,7 @@ void MakeCube::TakeOffStrayTiles() {
         Eng().GetLog().Info("Tile out of the field: " + tile->Name());
         tile->SetName(std::string(names::kGone));
         if (kind == 'S') {
-            CardAmount -= 1;
+            shared.CardAmount -= 1;
         }
         Eng().Remove(*tile);
     }
@@ -121,23 +121,23 @@ void MakeCube::TakeOffStrayTiles() {
 
 void MakeCube::Start0(int levelIndex) {
     Eng().GetLog().Info("Start0...");
-    FinalFlag = 0;
-    CardDefAmount = 0;
-    CardAmount = 0;
+    shared.FinalFlag = 0;
+    shared.CardDefAmount = 0;
+    shared.CardAmount = 0;
     LoadResourceData(levelIndex);
     SetAllObjToKinematic(false);
-    CardDefAmount = CardAmount;
+    shared.CardDefAmount = shared.CardAmount;
 }
 
 void MakeCube::StartFile(int) {
     Eng().GetLog().Info("Start File ...");
-    FinalFlag = 0;
-    CardDefAmount = 0;
-    CardAmount = 0;
+    shared.FinalFlag = 0;
+    shared.CardDefAmount = 0;
+    shared.CardAmount = 0;
 }
 
 void MakeCube::LoadResourceData(int levelIndex) {
-    LevelLoadFailed = false;
+    shared.LevelLoadFailed = false;
     LastBuild = BuildResult{};
     const std::string path = TableName::ResourcePath(levelIndex);
     Object* root = MjMastObj.Get();
@@ -148,7 +148,7 @@ void MakeCube::LoadResourceData(int levelIndex) {
                                                 ? std::nullopt
                                                 : Eng().GetResources().GetText(path);
     if (!text || root == nullptr) {
-        LevelLoadFailed = true;
+        shared.LevelLoadFailed = true;
         Eng().GetLog().Error(!text ? "level layout missing: index " + std::to_string(levelIndex) +
                                          " " + path
                                    : std::string("layout root MjMastObj missing"));
@@ -157,10 +157,10 @@ void MakeCube::LoadResourceData(int levelIndex) {
     FileLevelTabDef = LayoutText::RemoveDecoration(*text);
     const BuildResult result = BufferToCobe(Eng(), *root, FileLevelTabDef);
     LastBuild = result;
-    CardDefAmount = result.tiles;
-    CardAmount = result.tiles;
+    shared.CardDefAmount = result.tiles;
+    shared.CardAmount = result.tiles;
     if (result.tiles == 0) {
-        LevelLoadFailed = true;
+        shared.LevelLoadFailed = true;
         if (!result.refused) {
             Eng().GetLog().Error("level layout has no tile: " + path);
         }
@@ -406,8 +406,8 @@ void MakeCube::DemoLoadDatas() {
         return;
     }
     const BuildResult result = BufferToCobe(Eng(), *root, FileLevelTabDef);
-    CardDefAmount = result.tiles;
-    CardAmount = result.tiles;
+    shared.CardDefAmount = result.tiles;
+    shared.CardAmount = result.tiles;
 }
 
 }  // namespace game

@@ -30,16 +30,20 @@ inline constexpr std::size_t kMaxLayoutRecords = 2000;
 /// and load.
 class MakeCube : public engine::BehaviourOf<MakeCube> {
   public:
-    // Shared across scenes.
-    static inline int CardDefAmount = 0;
-    static inline int CardAmount = 0;
-    static inline int CardEatCount = 0;
-    static inline int CardSeledAmount = 0;
-    static inline int FinalFlag = 0;
-    static inline float TriggerDelayTime = -0.1f;
-    /// Set when the last level load found no layout or built no tile, so that play never takes
-    /// the empty board for a cleared one.
-    static inline bool LevelLoadFailed = false;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        int CardDefAmount = 0;
+        int CardAmount = 0;
+        int CardEatCount = 0;
+        int CardSeledAmount = 0;
+        int FinalFlag = 0;
+        float TriggerDelayTime = -0.1f;
+        /// Set when the last level load found no layout or built no tile, so that play never takes
+        /// the empty board for a cleared one.
+        bool LevelLoadFailed = false;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     static constexpr std::string_view kEditorFile = "mjdef.txt";
 
@@ -86,5 +90,8 @@ class MakeCube : public engine::BehaviourOf<MakeCube> {
     int removalsSeen_ = -1;
     float quietFor_ = 0.0f;
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline MakeCube::Shared MakeCube::shared;
 
 }  // namespace game

@@ -7,12 +7,12 @@
 namespace game {
 
 void MenuScript::OnStart() {
-    StartScript::BannerViewReloadFlag = true;
-    StartScript::InterstitialReloadFlag = true;
+    StartScript::shared.BannerViewReloadFlag = true;
+    StartScript::shared.InterstitialReloadFlag = true;
     if (engine::Object* privacy = Eng().FindPath(kPrivacyPath)) {
         PrivacyObj = privacy->Ref();
     }
-    SelThemes = 0;
+    shared.SelThemes = 0;
     MainPage = 0;
 }
 
@@ -25,8 +25,8 @@ void MenuScript::OnFrame() {
         KeyBusyTime -= dt;
     }
     if (engine::Object* privacy = PrivacyObj.Get()) {
-        if (privacy->ActiveSelf() != StartScript::PrivacyButtonFlag) {
-            privacy->SetActive(StartScript::PrivacyButtonFlag);
+        if (privacy->ActiveSelf() != StartScript::shared.PrivacyButtonFlag) {
+            privacy->SetActive(StartScript::shared.PrivacyButtonFlag);
         }
     }
 }
@@ -40,13 +40,13 @@ void MenuScript::OnButtonPlay(int value) {
 }
 
 void MenuScript::GotoLevel(int value) {
-    SelThemes = value;
+    shared.SelThemes = value;
     Eng().LoadScene(names::kLevelSelectScene);
 }
 
 void MenuScript::OnButtonPrivacy() {
     Eng().GetLog().Info("ShowPrivacyOptionsForm");
-    StartScript::CallShowPrivacyFlag = true;
+    StartScript::shared.CallShowPrivacyFlag = true;
 }
 
 }  // namespace game

@@ -11,12 +11,17 @@ namespace game {
 /// menu, the level selection screen and the play scene.
 class MenuScript : public engine::BehaviourOf<MenuScript> {
   public:
-    static inline int SelLevelB = 0;
-    static inline int SelThemes = 0;
-    static inline int SelStyle = 0;
-    static inline std::array<int, 2> DefMaxLevelB = {240, 240};
-    static inline int SelPageB = 0;
-    static inline int RunMaxSubLevelB = 0;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        int SelLevelB = 0;
+        int SelThemes = 0;
+        int SelStyle = 0;
+        std::array<int, 2> DefMaxLevelB = {240, 240};
+        int SelPageB = 0;
+        int RunMaxSubLevelB = 0;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     /// Scene path of the privacy options button.
     static constexpr const char* kPrivacyPath = "MenuGroup/Canvas/PbPrivacy";
@@ -34,5 +39,8 @@ class MenuScript : public engine::BehaviourOf<MenuScript> {
     void GotoLevel(int value);
     void OnButtonPrivacy();
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline MenuScript::Shared MenuScript::shared;
 
 }  // namespace game

@@ -7,18 +7,18 @@ namespace game {
 
 void MidScript::OnStart() {
     StepCount = 0.01f;
-    RunStep = 0;
+    shared.RunStep = 0;
 }
 
 void MidScript::OnFrame() {
     if (StepCount >= 0.0f) {
         StepCount -= Eng().GetTime().deltaTime;
     }
-    if (RunStep == 1) {
-        RunStep = 2;
+    if (shared.RunStep == 1) {
+        shared.RunStep = 2;
         Eng().LoadScene(names::kMainGameScene);
-    } else if (RunStep == 0 && StepCount <= 0.0f) {
-        RunStep = 1;
+    } else if (shared.RunStep == 0 && StepCount <= 0.0f) {
+        shared.RunStep = 1;
     }
 }
 

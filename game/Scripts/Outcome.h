@@ -2,7 +2,7 @@
 
 namespace game::outcome {
 
-// Where a level stands, as PlayScript::GameOverType holds it.
+// Where a level stands, as PlayScript::shared.GameOverType holds it.
 inline constexpr int kPlaying = 0;
 /// The board is clear; the record is being written and the clear sequence runs.
 inline constexpr int kClearedRecording = 1;

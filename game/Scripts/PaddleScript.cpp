@@ -87,27 +87,27 @@ void PaddleScript::OnStart() {
     MastBallObjets = lookUp(kBallContainerName);
     StartFiredObject = lookUp(kArrowName);
     SetShown(StartFiredObject, false);
-    StartFiredFlag = false;
+    shared.StartFiredFlag = false;
     RestartProc();
 }
 
 void PaddleScript::OnFrame() {
-    if (ReStartFlag) {
+    if (shared.ReStartFlag) {
         RestartProc();
-        ReStartFlag = false;
+        shared.ReStartFlag = false;
     }
     ChkPaddleSize(Eng().GetTime().deltaTime);
     FollowPointerOneToOne();
     CheckMouse();
-    if (AddBallFlag) {
+    if (shared.AddBallFlag) {
         SpawnBallGo(kBallNormal, true);
-        AddBallFlag = false;
+        shared.AddBallFlag = false;
     }
 }
 
 void PaddleScript::RestartProc() {
     Eng().GetLog().Info("RestartProc..................");
-    StartFiredFlag = false;
+    shared.StartFiredFlag = false;
     Object& paddle = GetObject();
     Object* display = Eng().Instantiate(kDisplayBallTemplate,
                                         paddle.Position() + kDisplayBallOffset, kNoRotation);
@@ -121,12 +121,12 @@ void PaddleScript::RestartProc() {
 }
 
 void PaddleScript::CheckMouse() {
-    if (PlayScript::GameOverType != outcome::kPlaying) {
+    if (PlayScript::shared.GameOverType != outcome::kPlaying) {
         return;
     }
     const engine::Input& input = Eng().GetInput();
     const float axis = input.Axis("Mouse X");
-    if (StartFiredFlag) {
+    if (shared.StartFiredFlag) {
         if (input.PointerHeld()) {
             DragAlong(axis);
         }
@@ -138,7 +138,7 @@ void PaddleScript::CheckMouse() {
             input.PointerPosition().y / static_cast<float>(height) > kLaunchReleaseMaxHeight) {
             return;
         }
-        StartFiredFlag = true;
+        shared.StartFiredFlag = true;
         if (Object* display = ArrayBallShowOnlyObject.Get()) {
             Eng().Remove(*display);
         }
@@ -313,7 +313,7 @@ void PaddleScript::SetPaddleSize(int type) {
 }
 
 void PaddleScript::PaddleHitSpceItem(const std::string& str) {
-    PlayScript::PlayAudioIndex = kItemCue;
+    PlayScript::shared.PlayAudioIndex = kItemCue;
     if (str == names::kItemBall) {
         SpawnBallGo(kBallNormal, true);
     } else if (str == names::kItemBigBall) {
@@ -331,7 +331,7 @@ void PaddleScript::PaddleHitSpceItem(const std::string& str) {
     } else if (str == names::kItemIronBall) {
         SpawnBallGo(kBallIron, true);
     } else if (str == names::kItemExtraLife) {
-        PlayScript::AddLifeCountFlag = true;
+        PlayScript::shared.AddLifeCountFlag = true;
         AddPaddleParticle();
     }
 }

@@ -19,10 +19,14 @@ namespace game {
 /// balls, catches falling items and animates its own width.
 class PaddleScript : public engine::BehaviourOf<PaddleScript> {
   public:
-    // Shared game state: outlives scene loads.
-    static inline bool StartFiredFlag = false;
-    static inline bool ReStartFlag = false;
-    static inline bool AddBallFlag = false;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        bool StartFiredFlag = false;
+        bool ReStartFlag = false;
+        bool AddBallFlag = false;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     static constexpr int kBallNormal = 0;
     static constexpr int kBallBig = 1;
@@ -86,5 +90,8 @@ class PaddleScript : public engine::BehaviourOf<PaddleScript> {
     void DragAlong(float axis);
     void SetScaleZ(float z);
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline PaddleScript::Shared PaddleScript::shared;
 
 }  // namespace game

@@ -140,7 +140,7 @@ void PlayScript::LowerPanelForTallScreen() {
 }
 
 void PlayScript::InitFinalDialog() {
-    const bool lastLevel = SelLevel >= MenuScript::DefMaxLevelB[0] - 1;
+    const bool lastLevel = SelLevel >= MenuScript::shared.DefMaxLevelB[0] - 1;
     const std::string dialog = lastLevel ? "UiPanel/FinalPanel9" : "UiPanel/FinalPanel";
     const std::string other = lastLevel ? "UiPanel/FinalPanel" : "UiPanel/FinalPanel9";
     FinalDialogObject = FindRef(dialog);
@@ -164,8 +164,8 @@ void PlayScript::InitTimeBars() {
 void PlayScript::ShowUI_OneTime() {
     SetTextNumber(Text_Level, SelLevel + 1);
     // The banner drops in with the level's number.
-    PlayHintLevelMess::String = "LEVEL " + std::to_string(SelLevel + 1);
-    PlayHintLevelMess::StartFlag = true;
+    PlayHintLevelMess::shared.String = "LEVEL " + std::to_string(SelLevel + 1);
+    PlayHintLevelMess::shared.StartFlag = true;
 }
 
 void PlayScript::SendToEffects(std::string_view message) {
@@ -200,10 +200,11 @@ void PlayScript::ShowUI() {
 
     if (StartRunFlag) {
         // One place is kept free for the separator.
-        n = play_text::FormatInt(MakeCube::CardDefAmount - MakeCube::CardAmount, buffer.data(),
-                                 buffer.size() - 1);
+        n = play_text::FormatInt(MakeCube::shared.CardDefAmount - MakeCube::shared.CardAmount,
+                                 buffer.data(), buffer.size() - 1);
         buffer[n++] = '/';
-        n += play_text::FormatInt(MakeCube::CardDefAmount, buffer.data() + n, buffer.size() - n);
+        n += play_text::FormatInt(MakeCube::shared.CardDefAmount, buffer.data() + n,
+                                  buffer.size() - n);
         SetText(Text_Tiles, std::string_view(buffer.data(), n));
     } else {
         SetText(Text_Tiles, "");
@@ -255,8 +256,8 @@ void PlayScript::OnButtonLoad() {
     if (KeyBusyTime > 0.0f) {
         return;
     }
-    MakeCube::FinalFlag = 0;
-    GameOverType = kPlaying;
+    MakeCube::shared.FinalFlag = 0;
+    shared.GameOverType = kPlaying;
     if (Object* builder = CubeManager.Get()) {
         Eng().SendMessage(*builder, "OnButton_Load", 0);
     }

@@ -22,9 +22,9 @@ void PlayHintLevelMess::OnStart() {
 }
 
 void PlayHintLevelMess::OnFrame() {
-    if (StartFlag) {
+    if (shared.StartFlag) {
         RunStep = 1000;
-        StartFlag = false;
+        shared.StartFlag = false;
     }
     const float dt = Eng().GetTime().deltaTime;
     if (RunTime >= 0.0f) {
@@ -35,7 +35,7 @@ void PlayHintLevelMess::OnFrame() {
         case 1000:
             if (engine::Object* o = LevelMessText1.Get()) {
                 if (auto* text = o->GetComponent<engine::Text>()) {
-                    text->text = String;
+                    text->text = shared.String;
                 }
             }
             self.SetPosition(kRaised);

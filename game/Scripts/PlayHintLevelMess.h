@@ -12,8 +12,13 @@ namespace game {
 /// Another script sets `String` and then `StartFlag`.
 class PlayHintLevelMess : public engine::BehaviourOf<PlayHintLevelMess> {
   public:
-    static inline bool StartFlag = false;
-    static inline std::string String;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        bool StartFlag = false;
+        std::string String;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     engine::ObjectRef LevelMessText1;
     int RunStep = 0;
@@ -23,5 +28,8 @@ class PlayHintLevelMess : public engine::BehaviourOf<PlayHintLevelMess> {
     void OnStart() override;
     void OnFrame() override;
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline PlayHintLevelMess::Shared PlayHintLevelMess::shared;
 
 }  // namespace game

@@ -39,9 +39,9 @@ constexpr float kLockReshuffle = 1.75f;
 }  // namespace
 
 void PlayScript::CheckAddItem() {
-    if (AddItemObjFlag) {
-        AddItmeProc(AddItemObjPos);
-        AddItemObjFlag = false;
+    if (shared.AddItemObjFlag) {
+        AddItmeProc(shared.AddItemObjPos);
+        shared.AddItemObjFlag = false;
     }
 }
 
@@ -70,11 +70,11 @@ void PlayScript::AddItmeProc(const Vec3& pos) {
 }
 
 void PlayScript::OnButtonHint() {
-    if (!StartRunFlag || GameOverType > 0 || MakeCube::CardSeledAmount == 0) {
+    if (!StartRunFlag || shared.GameOverType > 0 || MakeCube::shared.CardSeledAmount == 0) {
         return;
     }
     Eng().GetLog().Info("OnButtonHint");
-    if (KeyBusyTime > 0.0f || HintCount == 0) {
+    if (KeyBusyTime > 0.0f || shared.HintCount == 0) {
         return;
     }
     if (Object* builder = CubeManager.Get()) {
@@ -84,8 +84,8 @@ void PlayScript::OnButtonHint() {
 }
 
 void PlayScript::OnButtonReshuffle() {
-    if (!StartRunFlag || GameOverType > 0 || MakeCube::CardSeledAmount == 0 ||
-        ReshuffleCount == 0) {
+    if (!StartRunFlag || shared.GameOverType > 0 || MakeCube::shared.CardSeledAmount == 0 ||
+        shared.ReshuffleCount == 0) {
         return;
     }
     Eng().GetLog().Info("OnButtonReshuffle");

@@ -42,9 +42,9 @@ void PlayScript::UpdateAddLifeCount(float dtime) {
             SetLifeCountObj();
         }
     }
-    if (AddLifeCountFlag) {
+    if (shared.AddLifeCountFlag) {
         AddLifeCountDelayTime = kExtraLifeDelay;
-        AddLifeCountFlag = false;
+        shared.AddLifeCountFlag = false;
     }
 }
 

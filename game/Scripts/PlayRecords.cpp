@@ -36,7 +36,7 @@ void PlayScript::ReadRecord(int theme, int level) {
 }
 
 void PlayScript::WriteRecord(int theme, int level, int score) {
-    if (score < kRecordThreshold || MakeCube::LevelLoadFailed) {
+    if (score < kRecordThreshold || MakeCube::shared.LevelLoadFailed) {
         return;
     }
     engine::KeyValueStore& store = Eng().Store();
@@ -52,9 +52,9 @@ void PlayScript::WriteRecord(int theme, int level, int score) {
     std::size_t used = 0;
     if (level >= unlocked) {
         entries[used++] = {keys::kUnlockedLevel, level + 1};
-        MenuScript::RunMaxSubLevelB = level + 1;
+        MenuScript::shared.RunMaxSubLevelB = level + 1;
     }
-    entries[used++] = {starKey, RunStep};
+    entries[used++] = {starKey, shared.RunStep};
     if (score > best) {
         entries[used++] = {scoreKey, score};
     }
@@ -63,7 +63,7 @@ void PlayScript::WriteRecord(int theme, int level, int score) {
     }
     const bool saved = store.Write(std::span(entries.data(), used));
     Eng().GetLog().Info("Write b " + std::to_string(level) + " " + std::to_string(score) + " " +
-                        std::to_string(MenuScript::RunMaxSubLevelB));
+                        std::to_string(MenuScript::shared.RunMaxSubLevelB));
     if (!saved) {
         ReportUnsaved();
     }

@@ -38,18 +38,18 @@ void PlayScript::InitBonus() {
     if (Object* origin = Eng().FindPath("UiPanel/MenuPanel/Canvas/BonusImageOrg")) {
         BonusOrgPos = origin->LocalPosition();
     }
-    BonusIdx.fill(-1);
+    shared.BonusIdx.fill(-1);
 }
 
 void PlayScript::UpdateAddBonus() {
-    if (CurrentScore > CurrentScoreo + 100) {
+    if (shared.CurrentScore > CurrentScoreo + 100) {
         CurrentScoreo += 100;
-    } else if (CurrentScore > CurrentScoreo + 10) {
+    } else if (shared.CurrentScore > CurrentScoreo + 10) {
         CurrentScoreo += 10;
-    } else if (CurrentScore > CurrentScoreo) {
-        CurrentScoreo = CurrentScore;
+    } else if (shared.CurrentScore > CurrentScoreo) {
+        CurrentScoreo = shared.CurrentScore;
     }
-    for (int& slot : BonusIdx) {
+    for (int& slot : shared.BonusIdx) {
         if (slot >= 0) {
             const int idx = slot;
             slot = -1;
@@ -75,15 +75,15 @@ void PlayScript::AddBonus(int idx) {
         popup->SetLocalScale(Vec3(kBonusPopupScale));
         Eng().Remove(*popup, kBonusPopupLifetime);
     }
-    CurrentScore += value;
+    shared.CurrentScore += value;
     if (capped >= 3) {
-        PlayAudioIndex = AudioIdGood;
+        shared.PlayAudioIndex = AudioIdGood;
     }
 }
 
 int PlayScript::TrueLevelScore() const {
-    int score = CurrentScore;
-    for (int idx : BonusIdx) {
+    int score = shared.CurrentScore;
+    for (int idx : shared.BonusIdx) {
         if (idx >= 0) {
             score += BonusValue(idx);
         }

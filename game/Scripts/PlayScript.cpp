@@ -40,7 +40,7 @@ void PlayScript::SetUp() {
                  : 1.0f;
     ShapeWidth = eng.ScreenWidth();
     ShapeHeight = eng.ScreenHeight();
-    SelLevel = MenuScript::SelLevelB;
+    SelLevel = MenuScript::shared.SelLevelB;
 
     InitBonus();
     InitFinalDialog();
@@ -50,8 +50,8 @@ void PlayScript::SetUp() {
     SetLifeCountObj();
     SetCameraFieldOfView();
 
-    StartScript::BannerViewCloseFlag = true;
-    StartScript::InterstitialShowFlag = true;
+    StartScript::shared.BannerViewCloseFlag = true;
+    StartScript::shared.InterstitialShowFlag = true;
 
     ReadSetting();
     ReadRecord(SelThemes0, SelLevel);
@@ -60,8 +60,8 @@ void PlayScript::SetUp() {
 
     StartRunFlag = false;
     TaskCount = -0.015f;
-    GameOverType = kPlaying;
-    CurrentScore = 0;
+    shared.GameOverType = kPlaying;
+    shared.CurrentScore = 0;
     TaskStep = kStepShowLevel;
 }
 
@@ -86,21 +86,21 @@ void PlayScript::OnFrame() {
 }
 
 bool PlayScript::CheckOutcome() {
-    if (GameOverType != kPlaying || !StartRunFlag) {
+    if (shared.GameOverType != kPlaying || !StartRunFlag) {
         return false;
     }
-    if (MakeCube::CardAmount <= 0) {
-        if (MakeCube::LevelLoadFailed) {
+    if (MakeCube::shared.CardAmount <= 0) {
+        if (MakeCube::shared.LevelLoadFailed) {
             // An empty board that never was built is no win: end the level without a record.
             EndUnplayableLevel();
             return true;
         }
-        GameOverType = kClearedRecording;
+        shared.GameOverType = kClearedRecording;
         TaskStep = kStepCleared;
         return true;
     }
-    if (MakeCube::FinalFlag == 9) {
-        MakeCube::FinalFlag = 0;
+    if (MakeCube::shared.FinalFlag == 9) {
+        MakeCube::shared.FinalFlag = 0;
         TaskStep = kStepBallLost;
         return true;
     }
@@ -117,12 +117,12 @@ void PlayScript::RunTaskStep() {
         case kStepShowLevel:
             ReadRecord(SelThemes0, SelLevel);
             ShowUI_OneTime();
-            SelThemes0 = MenuScript::SelThemes;
+            SelThemes0 = MenuScript::shared.SelThemes;
             GoTo(kStepReadTheme, 0.1f);
             break;
         case kStepReadTheme:
             if (WaitOver()) {
-                SelThemes0 = MenuScript::SelThemes;
+                SelThemes0 = MenuScript::shared.SelThemes;
                 GoTo(kStepRequestBoard, 0.3f);
             }
             break;
@@ -155,14 +155,14 @@ void PlayScript::RunTaskStep() {
         case kStepClearEffect:
             if (WaitOver()) {
                 CreateExpFinal();
-                StartScript::InterstitialReloadFlag = true;
+                StartScript::shared.InterstitialReloadFlag = true;
                 GoTo(kStepClearDialog, 1.0f);
             }
             break;
         case kStepClearDialog:
             if (WaitOver()) {
-                PlayAudioIndex = AudioIdCompleted;
-                GameOverType = kClearDialog;
+                shared.PlayAudioIndex = AudioIdCompleted;
+                shared.GameOverType = kClearDialog;
                 ShowFinalDialog();
                 CreateExpFinal();
                 StartRunFlag = true;
@@ -177,9 +177,9 @@ void PlayScript::RunTaskStep() {
             break;
         case kStepGameOverDialog:
             if (WaitOver()) {
-                StartScript::InterstitialReloadFlag = true;
-                PlayAudioIndex = AudioIdGameOver;
-                GameOverType = kGameOverDialog;
+                StartScript::shared.InterstitialReloadFlag = true;
+                shared.PlayAudioIndex = AudioIdGameOver;
+                shared.GameOverType = kGameOverDialog;
                 ShowOverDialog();
                 StartRunFlag = true;
                 GoTo(kStepGameOverShown, -1.0f);
@@ -195,11 +195,11 @@ void PlayScript::OnBoardRequested() {
     if (Object* builder = CubeManager.Get()) {
         handled = Eng().SendMessage(*builder, "Start0", SelLevel);
     }
-    GameOverType = kPlaying;
-    if (handled == 0 || MakeCube::LevelLoadFailed) {
+    shared.GameOverType = kPlaying;
+    if (handled == 0 || MakeCube::shared.LevelLoadFailed) {
         // Nothing to play: the counters may still hold the previous board's values, and an
         // empty board would otherwise read as cleared.
-        MakeCube::LevelLoadFailed = true;
+        MakeCube::shared.LevelLoadFailed = true;
         EndUnplayableLevel();
         return;
     }
@@ -209,27 +209,27 @@ void PlayScript::OnBoardRequested() {
 void PlayScript::EndUnplayableLevel() {
     Eng().GetLog().Info("Level " + std::to_string(SelLevel + 1) +
                         " could not be loaded; it is not counted");
-    GameOverType = kNoLifeLeft;
-    StartScript::BannerViewReloadFlag = true;
+    shared.GameOverType = kNoLifeLeft;
+    StartScript::shared.BannerViewReloadFlag = true;
     GoTo(kStepGameOverDialog, 0.5f);
 }
 
 void PlayScript::OnLifeLost() {
     if (DeadOneProc()) {
-        GameOverType = kNoLifeLeft;
-        StartScript::BannerViewReloadFlag = true;
+        shared.GameOverType = kNoLifeLeft;
+        StartScript::shared.BannerViewReloadFlag = true;
         GoTo(kStepGameOverDialog, 0.5f);
         return;
     }
     Eng().GetLog().Info("20000..................");
-    PaddleScript::ReStartFlag = true;
+    PaddleScript::shared.ReStartFlag = true;
     TaskStep = kStepServe;
 }
 
 void PlayScript::OnCleared() {
     Eng().GetLog().Info("D Type Finsh");
-    GameOverType = kClearedRecording;
-    StartScript::BannerViewReloadFlag = true;
+    shared.GameOverType = kClearedRecording;
+    StartScript::shared.BannerViewReloadFlag = true;
     // The display counter may still be rolling up and bonuses may still wait in the queue;
     // the record and the clear dialog both take the score the level has really earned.
     LevelScore = TrueLevelScore();
@@ -240,17 +240,17 @@ void PlayScript::OnCleared() {
 void PlayScript::OnButtonStart() {
     // Only a level in play can be started again: on a result dialog it would reopen the
     // finished level and record its finish a second time.
-    if (KeyBusyTime > 0.0f || GameOverType != kPlaying) {
+    if (KeyBusyTime > 0.0f || shared.GameOverType != kPlaying) {
         return;
     }
-    MakeCube::FinalFlag = 0;
-    GameOverType = kPlaying;
+    MakeCube::shared.FinalFlag = 0;
+    shared.GameOverType = kPlaying;
     StartRunFlag = true;
     KeyBusyTime = kLockStart;
 }
 
 void PlayScript::OnButtonTarget() {
-    if (KeyBusyTime > 0.0f || !StartRunFlag || GameOverType > 0) {
+    if (KeyBusyTime > 0.0f || !StartRunFlag || shared.GameOverType > 0) {
         return;
     }
     if (Object* builder = CubeManager.Get()) {
@@ -263,7 +263,7 @@ void PlayScript::OnButtonAgain() {
     if (KeyBusyTime > 0.0f) {
         return;
     }
-    MenuScript::SelLevelB = SelLevel;
+    MenuScript::shared.SelLevelB = SelLevel;
     WriteSetting();
     Eng().GetLog().Info("Play Again");
     KeyBusyTime = kLockSceneChange;
@@ -275,10 +275,10 @@ void PlayScript::OnButtonNext() {
         return;
     }
     SelLevel += 1;
-    if (SelLevel >= MenuScript::DefMaxLevelB[0]) {
+    if (SelLevel >= MenuScript::shared.DefMaxLevelB[0]) {
         SelLevel = 0;
     }
-    MenuScript::SelLevelB = SelLevel;
+    MenuScript::shared.SelLevelB = SelLevel;
     WriteSetting();
     Eng().GetLog().Info("Play Next");
     KeyBusyTime = kLockSceneChange;
@@ -289,7 +289,7 @@ void PlayScript::OnButtonExit() {
     if (KeyBusyTime > 0.0f) {
         return;
     }
-    StartScript::InterstitialShowFlag = true;
+    StartScript::shared.InterstitialShowFlag = true;
     WriteSetting();
     Eng().LoadScene(names::kLevelSelectScene);
     KeyBusyTime = kLockExit;

@@ -16,18 +16,22 @@ namespace game {
 /// drops items, plays the pending sound cue, records results and opens the result dialogs.
 class PlayScript : public engine::BehaviourOf<PlayScript> {
   public:
-    // Shared with the play field; they outlive scene loads.
-    static inline int GameOverType = 0;
-    static inline int CurrentScore = 0;
-    static inline int PlayAudioIndex = 0;
-    static inline int HitBrickCount = 0;
-    static inline std::array<int, 8> BonusIdx = {0, 0, 0, 0, 0, 0, 0, 0};
-    static inline bool AddLifeCountFlag = false;
-    static inline bool AddItemObjFlag = false;
-    static inline engine::Vec3 AddItemObjPos{0.0f, 0.0f, 0.0f};
-    static inline int RunStep = 0;
-    static inline int HintCount = 0;
-    static inline int ReshuffleCount = 0;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        int GameOverType = 0;
+        int CurrentScore = 0;
+        int PlayAudioIndex = 0;
+        int HitBrickCount = 0;
+        std::array<int, 8> BonusIdx = {0, 0, 0, 0, 0, 0, 0, 0};
+        bool AddLifeCountFlag = false;
+        bool AddItemObjFlag = false;
+        engine::Vec3 AddItemObjPos{0.0f, 0.0f, 0.0f};
+        int RunStep = 0;
+        int HintCount = 0;
+        int ReshuffleCount = 0;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     // Sound cue ids of the pending-cue slot PlayAudioIndex.
     static constexpr int AudioIdHitBrick = 1;
@@ -235,5 +239,8 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     static void SetShown(const engine::ObjectRef& object, bool shown);
     engine::ObjectRef FindRef(std::string_view path) const;
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline PlayScript::Shared PlayScript::shared;
 
 }  // namespace game

@@ -31,8 +31,8 @@ void PlayScript::CheckPlaySound() {
     if (!SelSoundFlag) {
         return;
     }
-    const int cue = PlayAudioIndex;
-    PlayAudioIndex = 0;
+    const int cue = shared.PlayAudioIndex;
+    shared.PlayAudioIndex = 0;
     if (cue < 1 || cue > kAudioCueCount) {
         return;
     }

@@ -8,11 +8,11 @@ void SpecialEffectsScript::OnCreate() {
     if (Live() != nullptr) {
         Eng().GetLog().Error("Multiple instances of SpecialEffectsHelper!");
     }
-    Instance = GetObject().Ref();
+    shared.Instance = GetObject().Ref();
 }
 
 SpecialEffectsScript* SpecialEffectsScript::Live() {
-    engine::Object* o = Instance.Get();
+    engine::Object* o = shared.Instance.Get();
     return o != nullptr ? o->GetComponent<SpecialEffectsScript>() : nullptr;
 }
 

@@ -11,7 +11,12 @@ namespace game {
 /// The one live effects player: plays particle templates at a place for their lifetime.
 class SpecialEffectsScript : public engine::BehaviourOf<SpecialEffectsScript> {
   public:
-    static inline engine::ObjectRef Instance;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        engine::ObjectRef Instance;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
 
     std::string fireEffect;
 
@@ -21,5 +26,8 @@ class SpecialEffectsScript : public engine::BehaviourOf<SpecialEffectsScript> {
     /// The live player, or null.
     static SpecialEffectsScript* Live();
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline SpecialEffectsScript::Shared SpecialEffectsScript::shared;
 
 }  // namespace game

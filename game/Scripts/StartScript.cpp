@@ -77,18 +77,18 @@ void StartScript::LoadSettings() {
             out = it->get<std::string>();
         }
     };
-    read("APPID", APPID);
-    read("AD_BANNER_ID", AD_BANNER_ID);
-    read("AD_INTER_ID", AD_INTER_ID);
-    read("AD_OPEN_ID", AD_OPEN_ID);
-    read("AD_REWARD_ID", AD_REWARD_ID);
+    read("APPID", shared.APPID);
+    read("AD_BANNER_ID", shared.AD_BANNER_ID);
+    read("AD_INTER_ID", shared.AD_INTER_ID);
+    read("AD_OPEN_ID", shared.AD_OPEN_ID);
+    read("AD_REWARD_ID", shared.AD_REWARD_ID);
 }
 
 void StartScript::OnStart() {
     Sdk().SetPauseAppOnBackground(true);
-    PrivacyButtonFlag = false;
+    shared.PrivacyButtonFlag = false;
     InitUMP();
-    RewardStatus = 0;
+    shared.RewardStatus = 0;
     ReqOpenAdTime = kFirstAppOpenDelay;
 }
 
@@ -105,9 +105,9 @@ void StartScript::Start1() {
 
 void StartScript::OnFrame() {
     const float dt = Eng().GetTime().deltaTime;
-    if (StartTime > 0.0f) {
-        StartTime -= dt;
-        if (StartTime <= 0.0f) {
+    if (shared.StartTime > 0.0f) {
+        shared.StartTime -= dt;
+        if (shared.StartTime <= 0.0f) {
             Start1();
         }
     }
@@ -135,15 +135,15 @@ void StartScript::AdStep(float dt) {
         // Highest priority first: a level that starts wants its interstitial before anything
         // is reloaded.
         const Request requests[] = {
-            {&InterstitialShowFlag, kShowInterstitial},
-            {&InterstitialReloadFlag, kReloadInterstitial},
-            {&InterstitialCloseFlag, kCloseInterstitial},
-            {&BannerViewReloadFlag, kReloadBanner},
-            {&BannerViewCloseFlag, kCloseBanner},
-            {&RewarShowFlag, kShowRewarded},
-            {&RewarReloadFlag, kReloadRewarded},
-            {&RewarCloseFlag, kCloseRewarded},
-            {&CallShowPrivacyFlag, kPrivacyRerun},
+            {&shared.InterstitialShowFlag, kShowInterstitial},
+            {&shared.InterstitialReloadFlag, kReloadInterstitial},
+            {&shared.InterstitialCloseFlag, kCloseInterstitial},
+            {&shared.BannerViewReloadFlag, kReloadBanner},
+            {&shared.BannerViewCloseFlag, kCloseBanner},
+            {&shared.RewarShowFlag, kShowRewarded},
+            {&shared.RewarReloadFlag, kReloadRewarded},
+            {&shared.RewarCloseFlag, kCloseRewarded},
+            {&shared.CallShowPrivacyFlag, kPrivacyRerun},
         };
         for (const Request& r : requests) {
             if (*r.flag) {
@@ -199,18 +199,18 @@ void StartScript::AdStep(float dt) {
             ShowRewardedAd();
             break;
         case kReloadRewarded:
-            RewardType.clear();
-            RewardAmount = 0.0;
-            RewardStatus = 0;
-            GetRewardAmountFlag = false;
+            shared.RewardType.clear();
+            shared.RewardAmount = 0.0;
+            shared.RewardStatus = 0;
+            shared.GetRewardAmountFlag = false;
             StepCount = kIdle;
             RequestAndLoadRewardedAd();
             break;
         case kCloseRewarded:
-            RewardType.clear();
-            RewardAmount = 0.0;
-            RewardStatus = 0;
-            GetRewardAmountFlag = false;
+            shared.RewardType.clear();
+            shared.RewardAmount = 0.0;
+            shared.RewardStatus = 0;
+            shared.GetRewardAmountFlag = false;
             StepCount = kIdle;
             break;
         case kPrivacyRerun:
@@ -231,7 +231,7 @@ void StartScript::InitUMP() {
     request.tagForUnderAgeOfConsent = false;
     Sdk().Consent().Update(
         request, Guard([this](std::optional<AdError> e) { OnConsentInfoUpdated(std::move(e)); }));
-    PrivacyButtonFlag = true;
+    shared.PrivacyButtonFlag = true;
 }
 
 void StartScript::OnConsentInfoUpdated(std::optional<AdError> consentError) {
@@ -240,7 +240,7 @@ void StartScript::OnConsentInfoUpdated(std::optional<AdError> consentError) {
         AdRequectDelayTime = -1.0f;
         Info("6666 " + consentError->ToString());
         AdsInit();
-        PrivacyButtonFlag = false;
+        shared.PrivacyButtonFlag = false;
         return;
     }
     Sdk().Consent().LoadAndShowConsentFormIfRequired(
@@ -255,7 +255,7 @@ void StartScript::OnFormDismissed(std::optional<AdError> updateError,
         AdRequectDelayTime = -1.0f;
         Info("A1 " + ErrorText(updateError));
         AdsInit();
-        PrivacyButtonFlag = false;
+        shared.PrivacyButtonFlag = false;
         return;
     }
     engine::ads::ConsentInformation& consent = Sdk().Consent();
@@ -263,11 +263,11 @@ void StartScript::OnFormDismissed(std::optional<AdError> updateError,
         return;
     }
     AdRequectDelayTime = -1.0f;
-    StartTime = kBootWaitAfterConsent;
+    shared.StartTime = kBootWaitAfterConsent;
     AdsInit();
-    PrivacyButtonFlag = consent.PrivacyOptionsRequirement() ==
-                        engine::ads::PrivacyOptionsRequirementStatus::Required;
-    Info(std::string("A2 ") + (PrivacyButtonFlag ? "True" : "False"));
+    shared.PrivacyButtonFlag = consent.PrivacyOptionsRequirement() ==
+                               engine::ads::PrivacyOptionsRequirementStatus::Required;
+    Info(std::string("A2 ") + (shared.PrivacyButtonFlag ? "True" : "False"));
 }
 
 void StartScript::AdsInit() {
@@ -280,7 +280,7 @@ void StartScript::RequestBannerAd() {
     DestroyBannerAd();
     const auto size = engine::ads::AdSize::AnchoredAdaptive(
         Eng().ScreenWidth(), Eng().ScreenWidth(), Eng().ScreenHeight());
-    bannerView = Sdk().CreateBanner(AD_BANNER_ID, size, engine::ads::AdPosition::Bottom);
+    bannerView = Sdk().CreateBanner(shared.AD_BANNER_ID, size, engine::ads::AdPosition::Bottom);
     AttachBannerEvents(*bannerView);
     bannerView->Load(engine::ads::AdRequest{});
 }
@@ -313,7 +313,7 @@ void StartScript::AttachBannerEvents(engine::ads::BannerView& banner) {
 void StartScript::RequestAndLoadInterstitialAd() {
     DestroyInterstitialAd();
     Sdk().LoadInterstitial(
-        AD_INTER_ID, engine::ads::AdRequest{},
+        shared.AD_INTER_ID, engine::ads::AdRequest{},
         Guard([this](std::shared_ptr<engine::ads::InterstitialAd> ad, std::optional<AdError> e) {
             if (e) {
                 Error("Interstitial ad failed to load an ad with error : " + e->ToString());
@@ -364,7 +364,7 @@ void StartScript::AttachInterstitialEvents(engine::ads::InterstitialAd& ad) {
 void StartScript::RequestAndLoadRewardedAd() {
     Info("Requesting Rewarded ad.");
     Sdk().LoadRewarded(
-        AD_REWARD_ID, engine::ads::AdRequest{},
+        shared.AD_REWARD_ID, engine::ads::AdRequest{},
         Guard([this](std::shared_ptr<engine::ads::RewardedAd> ad, std::optional<AdError> e) {
             if (e) {
                 Error("Rewarded ad failed to load an ad with error : " + e->ToString());
@@ -423,7 +423,7 @@ void StartScript::AttachRewardedEvents(engine::ads::RewardedAd& ad) {
 void StartScript::RequestAndLoadAppOpenAd() {
     Info("Requesting App Open ad.");
     Sdk().LoadAppOpen(
-        AD_OPEN_ID, engine::ads::AdRequest{},
+        shared.AD_OPEN_ID, engine::ads::AdRequest{},
         Guard([this](std::shared_ptr<engine::ads::AppOpenAd> ad, std::optional<AdError> e) {
             if (e) {
                 Error("App open ad failed to load an ad with error : " + e->ToString());

@@ -14,40 +14,47 @@ namespace game {
 /// raising its class-level request flags, which it serves one per frame.
 class StartScript : public engine::BehaviourOf<StartScript> {
   public:
-    // Ad request flags, raised by the scenes.
-    static inline bool InterstitialShowFlag = false;
-    static inline bool InterstitialReloadFlag = false;
-    static inline bool InterstitialCloseFlag = false;
-    static inline bool BannerViewReloadFlag = false;
-    static inline bool BannerViewCloseFlag = false;
-    static inline bool RewarShowFlag = false;
-    static inline bool RewarReloadFlag = false;
-    static inline bool RewarCloseFlag = false;
-    static inline bool CallShowPrivacyFlag = false;
-    /// The menu shows its privacy button while this is set.
-    static inline bool PrivacyButtonFlag = false;
+    /// Class-level state: it outlives scene loads, and a fresh run starts from `Shared{}`.
+    struct Shared {
+        // Ad request flags, raised by the scenes.
+        bool InterstitialShowFlag = false;
+        bool InterstitialReloadFlag = false;
+        bool InterstitialCloseFlag = false;
+        bool BannerViewReloadFlag = false;
+        bool BannerViewCloseFlag = false;
+        bool RewarShowFlag = false;
+        bool RewarReloadFlag = false;
+        bool RewarCloseFlag = false;
+        bool CallShowPrivacyFlag = false;
+        /// The menu shows its privacy button while this is set.
+        bool PrivacyButtonFlag = false;
 
-    static inline float StartTimeOrg = 7.0f;
-    /// Seconds until the menu is loaded.
-    static inline float StartTime = 7.0f;
+        float StartTimeOrg = 7.0f;
+        /// Seconds until the menu is loaded.
+        float StartTime = 7.0f;
 
-    // Reward state; nothing in the game pays out rewards, so it is only ever cleared.
-    static inline std::string RewardType;
-    static inline double RewardAmount = 0.0;
-    static inline int RewardStatus = 0;
-    static inline bool GetRewardAmountFlag = false;
+        // Reward state; nothing in the game pays out rewards, so it is only ever cleared.
+        std::string RewardType;
+        double RewardAmount = 0.0;
+        int RewardStatus = 0;
+        bool GetRewardAmountFlag = false;
+
+        // Ad account settings, read from the ads settings resource when the boot object is made.
+        std::string APPID;
+        std::string AD_BANNER_ID;
+        std::string AD_INTER_ID;
+        std::string AD_OPEN_ID;
+        std::string AD_REWARD_ID;
+        bool operator==(const Shared&) const = default;
+    };
+    static Shared shared;
+
     static constexpr int ST_NONE = 0;
     static constexpr int ST_LOADED = 1;
     static constexpr int ST_OPENED = 2;
     static constexpr int ST_CLOSED = 3;
     static constexpr int ST_FAIL = 4;
 
-    // Ad account settings, read from the ads settings resource when the boot object is made.
-    static inline std::string APPID;
-    static inline std::string AD_BANNER_ID;
-    static inline std::string AD_INTER_ID;
-    static inline std::string AD_OPEN_ID;
-    static inline std::string AD_REWARD_ID;
     /// Where those settings live.
     static constexpr const char* kSettingsResource = "Settings/Ads";
 
@@ -133,5 +140,8 @@ class StartScript : public engine::BehaviourOf<StartScript> {
     /// A full-screen ad of ours is up: coming back from it is not a return to the app.
     bool fullScreenAdShowing_ = false;
 };
+
+// Defined after the class: the struct's start values are complete only there.
+inline StartScript::Shared StartScript::shared;
 
 }  // namespace game

@@ -13,7 +13,7 @@ class AdStep : public BootFixture {
         engine::Object* o2 = Eng().GetWorld().Create("StartObj");
         boot_ = &Eng().Registry().AddBehaviour<StartScript>(*o2);
         Step();  // starts: consent is asked for
-        StartScript::StartTime = -1.0f;
+        StartScript::shared.StartTime = -1.0f;
         Sdk().Initialize(nullptr);
         RunFor(0.5);
         boot_->AdRequectDelayTime = -1.0f;
@@ -27,8 +27,8 @@ class AdStep : public BootFixture {
     }
     StartScript& Script() { return *boot_; }
     void LoadInterstitialAndBanner() {
-        StartScript::InterstitialReloadFlag = true;
-        StartScript::BannerViewReloadFlag = true;
+        StartScript::shared.InterstitialReloadFlag = true;
+        StartScript::shared.BannerViewReloadFlag = true;
         RunFor(3.0);
         ASSERT_TRUE(boot_->interstitialAd);
         ASSERT_TRUE(boot_->bannerView && boot_->bannerView->Loaded());
@@ -39,15 +39,16 @@ class AdStep : public BootFixture {
 };
 
 TEST_F(AdStep, FlagsRaisedTogetherAreTakenOnePerFrameInPriorityOrder) {
-    bool* flags[] = {&StartScript::InterstitialShowFlag,  &StartScript::InterstitialReloadFlag,
-                     &StartScript::InterstitialCloseFlag, &StartScript::BannerViewReloadFlag,
-                     &StartScript::BannerViewCloseFlag,   &StartScript::RewarShowFlag,
-                     &StartScript::RewarReloadFlag,       &StartScript::RewarCloseFlag,
-                     &StartScript::CallShowPrivacyFlag};
+    bool* flags[] = {
+        &StartScript::shared.InterstitialShowFlag,  &StartScript::shared.InterstitialReloadFlag,
+        &StartScript::shared.InterstitialCloseFlag, &StartScript::shared.BannerViewReloadFlag,
+        &StartScript::shared.BannerViewCloseFlag,   &StartScript::shared.RewarShowFlag,
+        &StartScript::shared.RewarReloadFlag,       &StartScript::shared.RewarCloseFlag,
+        &StartScript::shared.CallShowPrivacyFlag};
     for (bool* f : flags) {
         *f = true;
     }
-    StartScript::BannerViewReloadFlag = true;  // twice is once
+    StartScript::shared.BannerViewReloadFlag = true;  // twice is once
     // Frame by frame: which flag was taken (-1 none). The two reloads hold the machine for one
     // more frame each, while they wait to ask for the new ad.
     const int expected[] = {0, 1, -1, 2, 3, -1, 4, 5, 6, 7, 8, -1};
@@ -76,8 +77,8 @@ TEST_F(AdStep, FlagsRaisedTogetherAreTakenOnePerFrameInPriorityOrder) {
 TEST_F(AdStep, TheMenusReloadsRunFrameByFrame) {
     LoadInterstitialAndBanner();
     const int requests = Sdk().LoadRequests();
-    StartScript::InterstitialReloadFlag = true;
-    StartScript::BannerViewReloadFlag = true;
+    StartScript::shared.InterstitialReloadFlag = true;
+    StartScript::shared.BannerViewReloadFlag = true;
 
     Step();  // 1: the old interstitial goes
     EXPECT_FALSE(Script().interstitialAd);
@@ -87,9 +88,9 @@ TEST_F(AdStep, TheMenusReloadsRunFrameByFrame) {
     Step();  // 2: a new one is asked for
     EXPECT_EQ(Script().StepCount, 0);
     EXPECT_EQ(Sdk().LoadRequests(), requests + 1);
-    EXPECT_TRUE(StartScript::BannerViewReloadFlag);
+    EXPECT_TRUE(StartScript::shared.BannerViewReloadFlag);
     Step();  // 3: the banner flag is taken
-    EXPECT_FALSE(StartScript::BannerViewReloadFlag);
+    EXPECT_FALSE(StartScript::shared.BannerViewReloadFlag);
     EXPECT_EQ(Script().StepCount, 3101);
     EXPECT_EQ(Sdk().LoadRequests(), requests + 1);
     Step();  // 4: the new banner replaces the old one
@@ -105,12 +106,12 @@ TEST_F(AdStep, TheMenusReloadsRunFrameByFrame) {
 
 TEST_F(AdStep, ALevelStartShowsTheInterstitialFirstAndThenTakesTheBannerAway) {
     LoadInterstitialAndBanner();
-    StartScript::InterstitialShowFlag = true;
-    StartScript::BannerViewCloseFlag = true;
-    StartScript::InterstitialReloadFlag = true;
+    StartScript::shared.InterstitialShowFlag = true;
+    StartScript::shared.BannerViewCloseFlag = true;
+    StartScript::shared.InterstitialReloadFlag = true;
     Step();  // 1: show wins over the reload and the close
     EXPECT_NE(Sdk().FindPanel(PanelKind::Interstitial), nullptr);
-    EXPECT_TRUE(StartScript::BannerViewCloseFlag);
+    EXPECT_TRUE(StartScript::shared.BannerViewCloseFlag);
     EXPECT_TRUE(Eng().Paused()) << "the game stands still under the ad";
     const double frozen = Now();
     RunFor(0.5);
@@ -125,17 +126,17 @@ TEST_F(AdStep, ALevelStartShowsTheInterstitialFirstAndThenTakesTheBannerAway) {
     EXPECT_EQ(Log().CountContaining("App State is"), 0) << "closing our own ad is not a return";
     // The frames after the close: the reload (it waited), then the banner goes.
     RunFor(0.1);
-    EXPECT_FALSE(StartScript::BannerViewCloseFlag);
+    EXPECT_FALSE(StartScript::shared.BannerViewCloseFlag);
     EXPECT_FALSE(Script().bannerView);
     EXPECT_EQ(Sdk().FindPanel(PanelKind::Banner), nullptr);
 }
 
 TEST_F(AdStep, ALevelStartedBeforeAnyInterstitialLoadedStillClosesTheBanner) {
-    StartScript::BannerViewReloadFlag = true;
+    StartScript::shared.BannerViewReloadFlag = true;
     RunFor(3.0);
     ASSERT_TRUE(Script().bannerView);
-    StartScript::InterstitialShowFlag = true;
-    StartScript::BannerViewCloseFlag = true;
+    StartScript::shared.InterstitialShowFlag = true;
+    StartScript::shared.BannerViewCloseFlag = true;
     Step();
     EXPECT_EQ(Sdk().FindPanel(PanelKind::Interstitial), nullptr);
     EXPECT_FALSE(Eng().Paused());
@@ -145,8 +146,8 @@ TEST_F(AdStep, ALevelStartedBeforeAnyInterstitialLoadedStillClosesTheBanner) {
 }
 
 TEST_F(AdStep, LoadResultsAndEventsAreLoggedWithTheirTexts) {
-    StartScript::InterstitialReloadFlag = true;
-    StartScript::BannerViewReloadFlag = true;
+    StartScript::shared.InterstitialReloadFlag = true;
+    StartScript::shared.BannerViewReloadFlag = true;
     RunFor(3.0);
     EXPECT_EQ(Log().CountContaining("Interstitial ad loaded with response : { ResponseId: "), 1);
     EXPECT_EQ(Log().CountContaining("AdUnitId: 1000000000000001/2000000002"), 1);
@@ -173,11 +174,11 @@ TEST_F(AdStep, LoadResultsAndEventsAreLoggedWithTheirTexts) {
 
     // The formats no scene uses: the rewarded unit is empty, nothing loads a rewarded
     // interstitial.
-    StartScript::RewarReloadFlag = true;
+    StartScript::shared.RewarReloadFlag = true;
     RunFor(2.0);
     EXPECT_TRUE(Log().HasLine("Requesting Rewarded ad."));
     EXPECT_EQ(Log().CountContaining("Rewarded ad failed to load an ad with error : { Code: 1"), 1);
-    StartScript::RewarShowFlag = true;
+    StartScript::shared.RewarShowFlag = true;
     Step();
     EXPECT_TRUE(Log().HasLine("Rewarded ad is not ready yet."));
     EXPECT_EQ(Log().Captured().back().level, engine::LogLevel::Error);
@@ -203,8 +204,8 @@ class AdStepNoFill : public AdStep {
 };
 
 TEST_F(AdStepNoFill, FailedLoadsAreErrorsAndLeaveTheHandlesAlone) {
-    StartScript::InterstitialReloadFlag = true;
-    StartScript::BannerViewReloadFlag = true;
+    StartScript::shared.InterstitialReloadFlag = true;
+    StartScript::shared.BannerViewReloadFlag = true;
     RunFor(3.0);
     EXPECT_EQ(Log().CountContaining(
                   "Interstitial ad failed to load an ad with error : { Code: 3, Domain: sim.ads, "
@@ -217,7 +218,7 @@ TEST_F(AdStepNoFill, FailedLoadsAreErrorsAndLeaveTheHandlesAlone) {
         }
     }
     EXPECT_FALSE(Script().interstitialAd);
-    StartScript::InterstitialShowFlag = true;
+    StartScript::shared.InterstitialShowFlag = true;
     Step();
     EXPECT_FALSE(Eng().Paused()) << "nothing to show, nothing shown";
 }
@@ -233,7 +234,7 @@ class AdStepEmpty : public AdStep {
 };
 
 TEST_F(AdStepEmpty, AnAnswerWithNeitherAdNorErrorIsTheUnexpectedCase) {
-    StartScript::InterstitialReloadFlag = true;
+    StartScript::shared.InterstitialReloadFlag = true;
     RunFor(3.0);
     Script().RequestAndLoadAppOpenAd();
     RunFor(3.0);

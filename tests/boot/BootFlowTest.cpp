@@ -33,20 +33,20 @@ TEST_F(SilentNetwork, TheMenuComesSevenSecondsAfterBootAndNoAdWorkBeforeNinety) 
     EXPECT_NEAR(LoadTime("Menu") - boot, 7.0, kSlack);
     Step();  // the menu starts
     ASSERT_NE(Boot(), nullptr) << "the boot object outlives its scene";
-    EXPECT_TRUE(StartScript::PrivacyButtonFlag) << "set as soon as consent is asked for";
+    EXPECT_TRUE(StartScript::shared.PrivacyButtonFlag) << "set as soon as consent is asked for";
 
     // The menu raised its ad flags, but the gate holds them until 90 s after boot.
-    EXPECT_TRUE(StartScript::InterstitialReloadFlag);
-    EXPECT_TRUE(StartScript::BannerViewReloadFlag);
+    EXPECT_TRUE(StartScript::shared.InterstitialReloadFlag);
+    EXPECT_TRUE(StartScript::shared.BannerViewReloadFlag);
     RunFor(boot + 89.5 - Now());
     EXPECT_EQ(Sdk().LoadRequests(), 0);
     EXPECT_EQ(Log().CountContaining("Reload  Interstitial"), 0);
-    EXPECT_TRUE(StartScript::InterstitialReloadFlag);
+    EXPECT_TRUE(StartScript::shared.InterstitialReloadFlag);
     RunFor(1.0);
     EXPECT_EQ(Log().CountContaining("Reload  Interstitial"), 1);
     RunFor(0.2);
-    EXPECT_FALSE(StartScript::InterstitialReloadFlag);
-    EXPECT_FALSE(StartScript::BannerViewReloadFlag);
+    EXPECT_FALSE(StartScript::shared.InterstitialReloadFlag);
+    EXPECT_FALSE(StartScript::shared.BannerViewReloadFlag);
     EXPECT_EQ(Sdk().LoadRequests(), 2) << "interstitial and banner asked for, one frame apart";
     EXPECT_EQ(LoadCount("Menu"), 1);
 
@@ -62,12 +62,12 @@ TEST_F(SilentNetwork, APrivacyPressWhileConsentIsPendingWaitsForTheGate) {
     ASSERT_TRUE(Runner().Click("MenuGroup/Canvas/PbPrivacy"));
     Step();
     EXPECT_TRUE(Log().HasLine("ShowPrivacyOptionsForm"));
-    EXPECT_TRUE(StartScript::CallShowPrivacyFlag);
+    EXPECT_TRUE(StartScript::shared.CallShowPrivacyFlag);
     RunFor(LoadTime("Start") + 88.0 - Now());
-    EXPECT_TRUE(StartScript::CallShowPrivacyFlag);
+    EXPECT_TRUE(StartScript::shared.CallShowPrivacyFlag);
     EXPECT_FALSE(Log().HasLine("CallShowPrivacyFlag 9000"));
     RunFor(3.0);
-    EXPECT_FALSE(StartScript::CallShowPrivacyFlag);
+    EXPECT_FALSE(StartScript::shared.CallShowPrivacyFlag);
     // The menu's two reloads go first; then the re-run, logged in order in one frame.
     const int taken = LineIndex("CallShowPrivacyFlag 9000");
     ASSERT_GE(taken, 0);
@@ -93,7 +93,7 @@ TEST_P(ConsentResult, AnAllowingResultMovesTheMenuToOneSecondAfterIt) {
     EXPECT_NEAR(LoadTime("Menu") - boot, GetParam().menuAfter, kSlack);
     const int a2 = LineIndex("A2 False");
     ASSERT_GE(a2, 0) << "not required, so the privacy button goes";
-    EXPECT_FALSE(StartScript::PrivacyButtonFlag);
+    EXPECT_FALSE(StartScript::shared.PrivacyButtonFlag);
     ASSERT_NE(Boot(), nullptr);
     EXPECT_LE(Boot()->AdRequectDelayTime, 0.0f) << "the gate opened with the result";
     EXPECT_TRUE(Sdk().Initialized());
@@ -132,7 +132,7 @@ TEST_F(FailingConsent, AnErrorOpensTheGateHidesTheButtonAndLeavesTheMenuAtSeven)
     ASSERT_GE(err, 0);
     EXPECT_EQ(Log().Captured()[static_cast<size_t>(err - 1)].level, engine::LogLevel::Error)
         << "the error itself first, at error level";
-    EXPECT_FALSE(StartScript::PrivacyButtonFlag);
+    EXPECT_FALSE(StartScript::shared.PrivacyButtonFlag);
     ASSERT_NE(Boot(), nullptr);
     EXPECT_LE(Boot()->AdRequectDelayTime, 0.0f);
     ASSERT_TRUE(RunUntilLoaded("Menu", 8.0));
@@ -158,10 +158,10 @@ TEST_F(FormFails, AFormErrorActsLikeAConsentError) {
     LoadNow("Launch");
     RunFor(3.0);
     EXPECT_TRUE(Log().HasLine("A1 "));
-    EXPECT_FALSE(StartScript::PrivacyButtonFlag);
+    EXPECT_FALSE(StartScript::shared.PrivacyButtonFlag);
     ASSERT_NE(Boot(), nullptr);
     EXPECT_LE(Boot()->AdRequectDelayTime, 0.0f);
-    EXPECT_GT(StartScript::StartTime, 3.0f) << "the boot countdown runs on from 7 s";
+    EXPECT_GT(StartScript::shared.StartTime, 3.0f) << "the boot countdown runs on from 7 s";
 }
 
 class ConsentWithholdsAds : public BootFixture {
@@ -175,7 +175,7 @@ TEST_F(ConsentWithholdsAds, AnAnswerThatDoesNotAllowAdsChangesNothing) {
     ASSERT_TRUE(Tap(PanelKind::ConsentForm, "consent"));
     RunFor(1.0);
     EXPECT_EQ(LineStartingWith("A2 "), -1);
-    EXPECT_TRUE(StartScript::PrivacyButtonFlag);
+    EXPECT_TRUE(StartScript::shared.PrivacyButtonFlag);
     ASSERT_TRUE(RunUntilLoaded("Menu", 8.0));
     EXPECT_NEAR(LoadTime("Menu") - LoadTime("Start"), 7.0, kSlack);
     EXPECT_TRUE(Eng().FindPath("MenuGroup/Canvas/PbPrivacy")->ActiveSelf());
@@ -191,7 +191,7 @@ TEST_F(Consenting, TheFormBlocksTheMenuPressesAndThePrivacyButtonRunsItAgain) {
     ASSERT_TRUE(Tap(PanelKind::ConsentForm, "consent"));
     RunFor(0.2);
     EXPECT_TRUE(Log().HasLine("A2 True"));
-    EXPECT_TRUE(StartScript::PrivacyButtonFlag);
+    EXPECT_TRUE(StartScript::shared.PrivacyButtonFlag);
     ASSERT_TRUE(RunUntilLoaded("Menu", 1.2));
     RunFor(0.5);
     engine::Object* privacy = Eng().FindPath("MenuGroup/Canvas/PbPrivacy");
@@ -217,10 +217,10 @@ TEST_F(Consenting, TheFormBlocksTheMenuPressesAndThePrivacyButtonRunsItAgain) {
 TEST_F(Consenting, PlayingTwiceWithinTheBusyTimeLoadsTheSelectionOnce) {
     LoadNow("Menu");
     Step();
-    MenuScript::SelThemes = 5;
+    MenuScript::shared.SelThemes = 5;
     LoadNow("Menu");
     Step();
-    EXPECT_EQ(MenuScript::SelThemes, 0) << "the menu resets the theme until a play press";
+    EXPECT_EQ(MenuScript::shared.SelThemes, 0) << "the menu resets the theme until a play press";
     ASSERT_TRUE(Runner().Click("MenuGroup/Canvas/BtnPlay"));
     // A tap takes two frames: the second finds the selection screen already on its way.
     Runner().Click("MenuGroup/Canvas/BtnPlay");

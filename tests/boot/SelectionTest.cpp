@@ -38,7 +38,7 @@ class Selection : public BootFixture {
 
 TEST_F(Selection, AFreshInstallShowsLevelOneOpenAndHighlightedTheRestLocked) {
     Open();
-    EXPECT_TRUE(StartScript::BannerViewReloadFlag);
+    EXPECT_TRUE(StartScript::shared.BannerViewReloadFlag);
     EXPECT_EQ(Screen().SelPageMax, 12);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(Cell(i, "StrName"), std::to_string(i + 1));
@@ -69,7 +69,7 @@ TEST_F(Selection, BestScoresShowFromTwoAndLocksFollowTheUnlockIndex) {
     EXPECT_FALSE(Locked(4));
     EXPECT_TRUE(Locked(5));
     EXPECT_EQ(Cell(10, "StrVal"), "");
-    EXPECT_EQ(MenuScript::RunMaxSubLevelB, 24);
+    EXPECT_EQ(MenuScript::shared.RunMaxSubLevelB, 24);
     const auto* last =
         Eng().FindPath("UiPanel/Canvas/LvCell2/StrName")->GetComponent<engine::Text>();
     EXPECT_EQ(last->color.x, 0.0f) << "the level last entered stands out";
@@ -102,7 +102,7 @@ TEST_P(PageButtons, MoveToTheirPage) {
     ASSERT_EQ(Screen().SelPage, GetParam().from);
     Press(GetParam().button);
     EXPECT_EQ(Screen().SelPage, GetParam().to);
-    EXPECT_EQ(MenuScript::SelPageB, GetParam().to);
+    EXPECT_EQ(MenuScript::shared.SelPageB, GetParam().to);
     Step();
     EXPECT_EQ(Cell(0, "StrName"), std::to_string(GetParam().to * 20 + 1)) << "redrawn";
 }
@@ -149,7 +149,7 @@ TEST_F(Selection, EnteringALevelHandsItToPlayAndStoresLevelAndPage) {
     Open();
     Press("LvCell19");
     EXPECT_EQ(Eng().ActiveSceneName(), "MainGame");
-    EXPECT_EQ(MenuScript::SelLevelB, 239);
+    EXPECT_EQ(MenuScript::shared.SelLevelB, 239);
     EXPECT_EQ(Eng().Store().GetInt("SelLevel0"), 239);
     EXPECT_EQ(Eng().Store().GetInt("SelPage0"), 11);
 }
@@ -186,14 +186,14 @@ TEST_F(Selection, EscapeGoesBackToTheMenuEvenWhileBusy) {
 TEST_F(Selection, TheThemeOfTheMenuChoosesTheCountKeys) {
     SetStore("RecordCount0_0", 4);
     SetStore("RecordCount3_0", 1500);
-    MenuScript::SelThemes = 3;
+    MenuScript::shared.SelThemes = 3;
     LoadNow("LevelChallenge");
     Step();
-    EXPECT_EQ(LevelChallengeScript::RecordCount[0], 999);
-    MenuScript::SelThemes = 0;
+    EXPECT_EQ(LevelChallengeScript::shared.RecordCount[0], 999);
+    MenuScript::shared.SelThemes = 0;
     LoadNow("LevelChallenge");
     Step();
-    EXPECT_EQ(LevelChallengeScript::RecordCount[0], 4);
+    EXPECT_EQ(LevelChallengeScript::shared.RecordCount[0], 4);
 }
 
 }  // namespace

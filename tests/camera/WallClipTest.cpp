@@ -28,7 +28,7 @@ class WallClip : public testing::Test {
         cam->AddComponent<engine::Camera>();
         guard = &eng->Registry().AddBehaviour<ProtectCameraFromWallClip>(*rig);
     }
-    void TearDown() override { ProtectCameraFromWallClip::closestDistance1 = 0.5f; }
+    void TearDown() override { ProtectCameraFromWallClip::shared.closestDistance1 = 0.5f; }
 
     Object& Wall(float z, bool trigger = false, const char* bodyTag = nullptr) {
         Object* wall = eng->GetWorld().Create("Wall");
@@ -114,7 +114,7 @@ TEST_F(WallClip, APivotInsideASolidProbesWithARayFromFurtherAhead) {
 }
 
 TEST_F(WallClip, ASharedMinimumAboveTheDesignDistanceWins) {
-    ProtectCameraFromWallClip::closestDistance1 = 12.0f;
+    ProtectCameraFromWallClip::shared.closestDistance1 = 12.0f;
     runner.RunFor(0.2f);
     EXPECT_FLOAT_EQ(Distance(), 12.0f);
 }

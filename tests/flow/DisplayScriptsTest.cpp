@@ -45,7 +45,7 @@ class Behaviours : public ::testing::Test {
         return eng->Registry().AddBehaviour<T>(*o);
     }
     float Time() const { return static_cast<float>(eng->GetTime().time); }
-    void TearDown() override { PlayScript::GameOverType = 0; }
+    void TearDown() override { PlayScript::shared.GameOverType = 0; }
 };
 
 // Movement --------------------------------------------------------------------------------------
@@ -60,11 +60,11 @@ TEST_F(Behaviours, ParticleMoveToPosWaitsThenFliesAndLandsWhenItsTimeRunsOut) {
     runner.Step(30);
     EXPECT_NEAR(m.GetObject().Position().x, 100.0f * 0.5f, 2.0f) << "100 units a second";
     // A level that ends freezes it, timers and all, until play resumes.
-    PlayScript::GameOverType = 1;
+    PlayScript::shared.GameOverType = 1;
     const Vec3 held = m.GetObject().Position();
     runner.Step(120);
     EXPECT_EQ(m.GetObject().Position(), held);
-    PlayScript::GameOverType = 0;
+    PlayScript::shared.GameOverType = 0;
     ASSERT_TRUE(runner.RunUntil([&] { return m.Status == 9; }, 10.0f));
     EXPECT_NEAR(Time() - began - 2.0f, 5.5f, 0.05f) << "5.5 s of motion, the frozen 2 s aside";
     EXPECT_EQ(m.GetObject().Position(), Vec3(114, 38, 50));
@@ -157,7 +157,7 @@ TEST_F(Behaviours, MoveToForwardGoesAlongItsOwnAxisOnlyInPlay) {
     m.GetObject().SetEulerAngles(Vec3(0, 90, 0));  // own x now points along world -z
     runner.RunFor(1.0f);
     EXPECT_NEAR(m.GetObject().Position().z, -6.0f, 0.2f);
-    PlayScript::GameOverType = 2;
+    PlayScript::shared.GameOverType = 2;
     const Vec3 held = m.GetObject().Position();
     runner.RunFor(1.0f);
     EXPECT_EQ(m.GetObject().Position(), held);
@@ -293,8 +293,8 @@ TEST_F(Behaviours, TheBannerDropsInHoldsAndRisesAwayAndRestartsOnANewRequest) {
     auto& text = mess->AddComponent<engine::Text>();
     auto& banner = On<PlayHintLevelMess>("Banner", Vec3(5, 5, 5));
     runner.Step();
-    PlayHintLevelMess::String = "LEVEL 7";
-    PlayHintLevelMess::StartFlag = true;
+    PlayHintLevelMess::shared.String = "LEVEL 7";
+    PlayHintLevelMess::shared.StartFlag = true;
     runner.Step();
     EXPECT_EQ(text.text, "LEVEL 7");
     EXPECT_EQ(banner.GetObject().Position(), Vec3(-100, -92, 210));
@@ -302,7 +302,7 @@ TEST_F(Behaviours, TheBannerDropsInHoldsAndRisesAwayAndRestartsOnANewRequest) {
     EXPECT_EQ(banner.GetObject().Position(), Vec3(-100, -97, 210)) << "5 units at 4.5 a second";
     runner.RunFor(0.5f);
     EXPECT_GT(banner.GetObject().Position().y, -97.0f) << "rising after 1.75 s";
-    PlayHintLevelMess::StartFlag = true;  // while it moves: from the start again
+    PlayHintLevelMess::shared.StartFlag = true;  // while it moves: from the start again
     runner.Step();
     EXPECT_EQ(banner.GetObject().Position(), Vec3(-100, -92, 210));
     EXPECT_EQ(banner.RunStep, 1001);
@@ -387,7 +387,7 @@ TEST_F(Behaviours, TheLayoutScriptPlacesItsTextsForTheScreenAndShowsEmptyShares)
             o->AddComponent<engine::Text>().text = "old";
         }
     }
-    UI_Script::UiTextLevelStr = "stale";
+    UI_Script::shared.UiTextLevelStr = "stale";
     On<UI_Script>("Layout");
     runner.Step();
     Object* level = eng->FindPath("Canvas/TextLevel");

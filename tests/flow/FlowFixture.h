@@ -41,7 +41,7 @@ class MainGameFlow : public ::testing::Test {
     }
 
     void StartLevel(int level) {
-        MenuScript::SelLevelB = level;
+        MenuScript::shared.SelLevelB = level;
         ASSERT_TRUE(eng_->LoadSceneNow("MainGame"));
     }
 

@@ -87,9 +87,9 @@ TEST_P(Interface, EveryHudButtonWorksWhereItIsDrawnAndNowhereElse) {
     EXPECT_FALSE(Shown(std::string(kPanel) + "PbStart"));
     RunUntilPlaying();
 
-    PlayScript::HintCount = 1;
-    PlayScript::ReshuffleCount = 1;
-    MakeCube::CardSeledAmount = 1;
+    PlayScript::shared.HintCount = 1;
+    PlayScript::shared.ReshuffleCount = 1;
+    MakeCube::shared.CardSeledAmount = 1;
     const auto logged = [&](const char* line) {
         return [this, line] { return Log().HasLine(line); };
     };
@@ -111,13 +111,13 @@ TEST_P(Interface, EveryHudButtonWorksWhereItIsDrawnAndNowhereElse) {
 
 TEST_P(Interface, TheClearDialogsButtonsWorkAndTheFieldBehindItTakesNoPress) {
     StartAndPlay(2);
-    MakeCube::CardAmount = 0;
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    MakeCube::shared.CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 3.0f));
     const std::string dialog = "UiPanel/FinalPanel/Canvas/";
 
     // The dimmed field: the hint button under the dialog cannot be reached.
-    PlayScript::HintCount = 1;
-    MakeCube::CardSeledAmount = 1;
+    PlayScript::shared.HintCount = 1;
+    MakeCube::shared.CardSeledAmount = 1;
     WaitForLock();
     const Vec4 hint = RectOf(std::string(kPanel) + "ButtonHint");
     EXPECT_EQ(Ui().PressableAt(Centre(hint)), nullptr);
@@ -127,16 +127,16 @@ TEST_P(Interface, TheClearDialogsButtonsWorkAndTheFieldBehindItTakesNoPress) {
     PressEach({{dialog + "ButtonAgain", nullptr, [&] { return Log().HasLine("Play Again"); }}});
     runner.Step();
     StartAndPlay(2);
-    MakeCube::CardAmount = 0;
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    MakeCube::shared.CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 3.0f));
     PressEach({{dialog + "ButtonNext", nullptr, [&] { return Log().HasLine("Play Next"); }}});
     runner.Step();
     EXPECT_EQ(Play().SelLevel, 3);
     RunUntilPlaying();
-    MakeCube::CardAmount = 0;
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
-    PressEach({{dialog + "ButtonExit", [] { StartScript::InterstitialShowFlag = false; },
-                [&] { return StartScript::InterstitialShowFlag; }}});
+    MakeCube::shared.CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 3.0f));
+    PressEach({{dialog + "ButtonExit", [] { StartScript::shared.InterstitialShowFlag = false; },
+                [&] { return StartScript::shared.InterstitialShowFlag; }}});
     runner.Step();
     EXPECT_EQ(Eng().ActiveSceneName(), "LevelChallenge");
 }
@@ -146,13 +146,13 @@ TEST_P(Interface, TheGameOverDialogsButtonsWork) {
         SCOPED_TRACE(button);
         StartAndPlay(5);
         Play().LifeCount = 0;
-        MakeCube::FinalFlag = 9;
-        ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 10; }, 4.0f));
-        StartScript::InterstitialShowFlag = false;
+        MakeCube::shared.FinalFlag = 9;
+        ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 10; }, 4.0f));
+        StartScript::shared.InterstitialShowFlag = false;
         const int before = Log().CountContaining("Play ");
         PressEach({{std::string("UiPanel/OverPanel/Canvas/") + button, nullptr, [&] {
                         return Log().CountContaining("Play ") > before ||
-                               StartScript::InterstitialShowFlag;
+                               StartScript::shared.InterstitialShowFlag;
                     }}});
         runner.Step();
         EXPECT_EQ(Eng().ActiveSceneName(),
@@ -162,8 +162,8 @@ TEST_P(Interface, TheGameOverDialogsButtonsWork) {
 
 TEST_P(Interface, TextsAndButtonsStayOnTheScreenAndAreBigEnoughForAFinger) {
     StartAndPlay(0);
-    MakeCube::CardAmount = 0;
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    MakeCube::shared.CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 3.0f));
     const float w = static_cast<float>(GetParam().width);
     const float h = static_cast<float>(GetParam().height);
     const float unit = std::min(w / 1080.0f, h / 1400.0f);

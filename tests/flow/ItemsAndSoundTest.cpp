@@ -29,7 +29,8 @@ class Items : public MainGameFlow {
             Object* group = Eng().Find("ItemObjects");
             if (group->ChildCount() > before) {
                 Object* item = group->Children().back();
-                created.push_back(std::to_string(MakeCube::CardEatCount) + ":" + item->Name());
+                created.push_back(std::to_string(MakeCube::shared.CardEatCount) + ":" +
+                                  item->Name());
                 EXPECT_FLOAT_EQ(item->Position().y, 0.5f);
             }
         }
@@ -39,7 +40,7 @@ class Items : public MainGameFlow {
 
 TEST_F(Items, TheRhythmFollowsTheRemovalsSinceStartAcrossTwoLevels) {
     StartAndPlay(48);  // 48 modulo 3 is 0, sequence 0: 1, 0, 1, 0, 3, ...
-    ASSERT_GE(MakeCube::CardDefAmount, 27);
+    ASSERT_GE(MakeCube::shared.CardDefAmount, 27);
     EXPECT_EQ(RemoveTiles(27), (std::vector<std::string>{"5:Item1", "25:Item1"}));
     EXPECT_EQ(Play().AddItemIndex, 3);
 
@@ -49,26 +50,26 @@ TEST_F(Items, TheRhythmFollowsTheRemovalsSinceStartAcrossTwoLevels) {
     RunUntilPlaying();
     EXPECT_EQ(Play().SelLevel, 49);
     EXPECT_EQ(Play().AddItemIndex, 0) << "each scene walks its sequence from the start";
-    ASSERT_GE(MakeCube::CardDefAmount, 28);
+    ASSERT_GE(MakeCube::shared.CardDefAmount, 28);
     // 49 modulo 3 is 1, sequence 1: 1, 0, 5, ...; the removal count runs on from 27.
     EXPECT_EQ(RemoveTiles(28), (std::vector<std::string>{"35:Item1", "55:Item5"}));
 }
 
 TEST_F(Items, AnItemIsPlacedAtTheLaterOfTwoRequestsAndTheSequenceMovesOnce) {
     StartAndPlay(0);
-    PlayScript::AddItemObjFlag = true;
-    PlayScript::AddItemObjPos = {80.0f, 0.5f, 40.0f};
-    PlayScript::AddItemObjFlag = true;
-    PlayScript::AddItemObjPos = {110.0f, 0.5f, 60.0f};
+    PlayScript::shared.AddItemObjFlag = true;
+    PlayScript::shared.AddItemObjPos = {80.0f, 0.5f, 40.0f};
+    PlayScript::shared.AddItemObjFlag = true;
+    PlayScript::shared.AddItemObjPos = {110.0f, 0.5f, 60.0f};
     runner.Step();
-    EXPECT_FALSE(PlayScript::AddItemObjFlag);
+    EXPECT_FALSE(PlayScript::shared.AddItemObjFlag);
     ASSERT_EQ(ItemNames(), std::vector<std::string>{"Item1"});
     const engine::Vec3 at = Eng().Find("ItemObjects")->Child(0)->Position();
     EXPECT_FLOAT_EQ(at.x, 110.0f);
     EXPECT_FLOAT_EQ(at.z, 60.0f);
     EXPECT_EQ(Play().AddItemIndex, 1);
     // A zero entry makes nothing but still moves the sequence on.
-    PlayScript::AddItemObjFlag = true;
+    PlayScript::shared.AddItemObjFlag = true;
     runner.Step();
     EXPECT_EQ(Eng().Find("ItemObjects")->ChildCount(), 1u);
     EXPECT_EQ(Play().AddItemIndex, 2);
@@ -107,13 +108,13 @@ TEST_F(SoundCues, OneCueAFrameTheLastOneWrittenAtItsVolume) {
     runner.Step();
     Eng().Find("UiPanel")->GetComponent<engine::AudioSource>()->volume = 0.5f;
     Audio().ClearPlayed();
-    PlayScript::PlayAudioIndex = PlayScript::AudioIdHitBrick;
-    PlayScript::PlayAudioIndex = PlayScript::AudioIdWall;
+    PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdHitBrick;
+    PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdWall;
     runner.Step();
     ASSERT_EQ(Audio().Played().size(), 1u);
     EXPECT_EQ(Audio().Played()[0].clip, "Sounds/Wall");
     EXPECT_FLOAT_EQ(Audio().Played()[0].volume, 0.5f * 0.7f);
-    EXPECT_EQ(PlayScript::PlayAudioIndex, 0);
+    EXPECT_EQ(PlayScript::shared.PlayAudioIndex, 0);
 
     // Every cue id has a clip that exists, at its own volume.
     const std::vector<std::pair<std::string, float>> cues = {
@@ -123,7 +124,7 @@ TEST_F(SoundCues, OneCueAFrameTheLastOneWrittenAtItsVolume) {
         {"Sounds/Paddle", 0.7f},     {"Sounds/Wall", 0.7f},      {"Sounds/Item", 0.15f}};
     Audio().ClearPlayed();
     for (int id = 1; id <= 12; ++id) {
-        PlayScript::PlayAudioIndex = id;
+        PlayScript::shared.PlayAudioIndex = id;
         runner.Step();
     }
     ASSERT_EQ(Audio().Played().size(), 12u);
@@ -136,9 +137,9 @@ TEST_F(SoundCues, OneCueAFrameTheLastOneWrittenAtItsVolume) {
     // Values outside 1 to 12 are cleared without a sound.
     Audio().ClearPlayed();
     for (int bad : {13, -2, 99}) {
-        PlayScript::PlayAudioIndex = bad;
+        PlayScript::shared.PlayAudioIndex = bad;
         runner.Step();
-        EXPECT_EQ(PlayScript::PlayAudioIndex, 0);
+        EXPECT_EQ(PlayScript::shared.PlayAudioIndex, 0);
     }
     EXPECT_TRUE(Audio().Played().empty());
 }
@@ -151,12 +152,12 @@ TEST_F(SoundCues, WithTheSoundOffTheLastCueWaitsUntilItIsSwitchedOn) {
     EXPECT_TRUE(Shown(std::string(kPanel) + "ButtonSoundOff"));
     EXPECT_FALSE(Shown(std::string(kPanel) + "ButtonSoundOn"));
     Audio().ClearPlayed();
-    PlayScript::PlayAudioIndex = PlayScript::AudioIdPaddle;
+    PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdPaddle;
     runner.Step();
-    PlayScript::PlayAudioIndex = PlayScript::AudioIdItem;
+    PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdItem;
     runner.RunFor(0.6f);
     EXPECT_TRUE(Audio().Played().empty());
-    EXPECT_EQ(PlayScript::PlayAudioIndex, PlayScript::AudioIdItem);
+    EXPECT_EQ(PlayScript::shared.PlayAudioIndex, PlayScript::AudioIdItem);
 
     Click(std::string(kPanel) + "ButtonSoundOff");
     Play().OnButtonSound(true);  // the "on" button's press within the 0.35 s lock: ignored

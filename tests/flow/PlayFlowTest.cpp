@@ -21,13 +21,13 @@ TEST_F(MainGameFlow, SetUpPreparesTheDisplayAndTheStepsRequestTheBoardThenReleas
     PlayScript& play = Play();
     EXPECT_EQ(play.SelLevel, 4);
     EXPECT_EQ(play.TaskStep, 1001);
-    EXPECT_EQ(PlayScript::GameOverType, 0);
-    EXPECT_EQ(PlayScript::CurrentScore, 0);
-    for (int slot : PlayScript::BonusIdx)
+    EXPECT_EQ(PlayScript::shared.GameOverType, 0);
+    EXPECT_EQ(PlayScript::shared.CurrentScore, 0);
+    for (int slot : PlayScript::shared.BonusIdx)
         EXPECT_EQ(slot, -1);
     EXPECT_FALSE(Eng().GetInput().MultiTouchEnabled());
-    EXPECT_TRUE(StartScript::BannerViewCloseFlag);
-    EXPECT_TRUE(StartScript::InterstitialShowFlag);
+    EXPECT_TRUE(StartScript::shared.BannerViewCloseFlag);
+    EXPECT_TRUE(StartScript::shared.InterstitialShowFlag);
     EXPECT_TRUE(Log().HasLine("Start0... 241"));
     EXPECT_FLOAT_EQ(Eng().MainCamera()->fieldOfView, 112.0f);  // 540 x 1170 is a tall screen
 
@@ -44,11 +44,11 @@ TEST_F(MainGameFlow, SetUpPreparesTheDisplayAndTheStepsRequestTheBoardThenReleas
     EXPECT_FALSE(Shown("UiPanel/FinalPanel"));
     EXPECT_FALSE(Shown("UiPanel/FinalPanel9"));
     EXPECT_FALSE(Shown("UiPanel/OverPanel"));
-    EXPECT_EQ(MakeCube::CardDefAmount, 0);
+    EXPECT_EQ(MakeCube::shared.CardDefAmount, 0);
 
     // The board is asked for about 0.4 s after the start and built within the call.
     const double start = Eng().GetTime().time;
-    ASSERT_TRUE(runner.RunUntil([] { return MakeCube::CardDefAmount > 0; }, 2.0f));
+    ASSERT_TRUE(runner.RunUntil([] { return MakeCube::shared.CardDefAmount > 0; }, 2.0f));
     EXPECT_NEAR(Eng().GetTime().time - start, 0.4, 0.04);
     EXPECT_EQ(play.TaskStep, 2010);
     EXPECT_FALSE(play.StartRunFlag);
@@ -58,7 +58,7 @@ TEST_F(MainGameFlow, SetUpPreparesTheDisplayAndTheStepsRequestTheBoardThenReleas
     ASSERT_TRUE(runner.RunUntil([&] { return play.StartRunFlag; }, 2.0f));
     EXPECT_NEAR(Eng().GetTime().time - built, 2.0 / 60.0 + 0.3, 0.04);
     EXPECT_EQ(TextOf(std::string(kPanel) + "TextTiles"),
-              "0/" + std::to_string(MakeCube::CardDefAmount));
+              "0/" + std::to_string(MakeCube::shared.CardDefAmount));
     const double released = Eng().GetTime().time;
     ASSERT_TRUE(runner.RunUntil([&] { return play.TaskStep == 2014; }, 3.0f));
     EXPECT_NEAR(Eng().GetTime().time - released, 1.5, 0.04);
@@ -107,17 +107,17 @@ TEST_F(MainGameFlow, LosingTheLastBallCostsALifeAndPutsThePaddleBackToWait) {
     runner.RunFor(1.0f);
     const std::string clock = TextOf(std::string(kPanel) + "TextTime");
 
-    MakeCube::FinalFlag = 9;
+    MakeCube::shared.FinalFlag = 9;
     runner.Step();
     EXPECT_EQ(play.TaskStep, 20000);
-    EXPECT_EQ(MakeCube::FinalFlag, 0);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 0);
     runner.Step();  // 20000 lasts one frame
-    PaddleScript::ReStartFlag = false;
+    PaddleScript::shared.ReStartFlag = false;
     runner.Step();  // 20001: the life is taken
     EXPECT_EQ(play.LifeCount, 2);
-    EXPECT_TRUE(PaddleScript::ReStartFlag);
+    EXPECT_TRUE(PaddleScript::shared.ReStartFlag);
     EXPECT_EQ(play.TaskStep, 2010);
-    EXPECT_EQ(PlayScript::GameOverType, 0);
+    EXPECT_EQ(PlayScript::shared.GameOverType, 0);
     EXPECT_TRUE(Log().HasLine("20000.................."));
     EXPECT_EQ(balls->ChildCount(), 0u);
     EXPECT_EQ(items->ChildCount(), 0u);
@@ -135,57 +135,57 @@ TEST_F(MainGameFlow, GameOverAtNoLifeLeftOpensTheDialogWithoutARecord) {
     StartAndPlay(0);
     PlayScript& play = Play();
     play.LifeCount = 1;
-    PlayScript::CurrentScore = 40;
-    StartScript::BannerViewReloadFlag = false;
-    StartScript::InterstitialReloadFlag = false;
-    MakeCube::FinalFlag = 9;
+    PlayScript::shared.CurrentScore = 40;
+    StartScript::shared.BannerViewReloadFlag = false;
+    StartScript::shared.InterstitialReloadFlag = false;
+    MakeCube::shared.FinalFlag = 9;
     runner.Step(3);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kNoLifeLeft);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kNoLifeLeft);
     EXPECT_EQ(play.TaskStep, 20002);
-    EXPECT_TRUE(StartScript::BannerViewReloadFlag);
+    EXPECT_TRUE(StartScript::shared.BannerViewReloadFlag);
     for (const char* icon : {"ImageLife0", "ImageLife1", "ImageLife2"})
         EXPECT_FALSE(Shown(std::string(kPanel) + icon)) << icon;
 
     runner.RunFor(0.55f);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kGameOverDialog);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kGameOverDialog);
     EXPECT_EQ(play.TaskStep, 20003);
     EXPECT_TRUE(Shown("UiPanel/OverPanel"));
-    EXPECT_TRUE(StartScript::InterstitialReloadFlag);
+    EXPECT_TRUE(StartScript::shared.InterstitialReloadFlag);
     runner.Step();
     EXPECT_EQ(CountPlayed("Sounds/GameOver"), 1);
     EXPECT_FALSE(Store().HasKey("RunMaxLevel"));
 
     // A ball lost or the board emptied now changes nothing.
-    MakeCube::FinalFlag = 9;
-    MakeCube::CardAmount = 0;
+    MakeCube::shared.FinalFlag = 9;
+    MakeCube::shared.CardAmount = 0;
     runner.RunFor(0.5f);
     EXPECT_EQ(play.TaskStep, 20003);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kGameOverDialog);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kGameOverDialog);
 }
 
 TEST_F(MainGameFlow, AClearedLevelRecordsTheResultUnlocksTheNextAndOpensTheDialog) {
     StartAndPlay(0);
     PlayScript& play = Play();
     // Knock the whole board out, a few tiles a frame.
-    while (MakeCube::CardAmount > 0) {
-        HitTiles(std::min(3, MakeCube::CardAmount));
+    while (MakeCube::shared.CardAmount > 0) {
+        HitTiles(std::min(3, MakeCube::shared.CardAmount));
         runner.Step();
     }
     EXPECT_EQ(play.TaskStep, 10000);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kClearedRecording);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kClearedRecording);
     runner.Step();
     const double cleared = Eng().GetTime().time;
     EXPECT_TRUE(Log().HasLine("D Type Finsh"));
     const int score = play.LevelScore;
-    EXPECT_GE(score, MakeCube::CardDefAmount);
+    EXPECT_GE(score, MakeCube::shared.CardDefAmount);
     EXPECT_EQ(Store().GetInt("RunMaxLevel"), 1);
-    EXPECT_EQ(MenuScript::RunMaxSubLevelB, 1);
+    EXPECT_EQ(MenuScript::shared.RunMaxSubLevelB, 1);
     EXPECT_EQ(Store().GetInt("RecordScore0_0"), score);
     EXPECT_EQ(Store().GetInt("RecordCount0_0"), 1);
     EXPECT_TRUE(Store().HasKey("RecordStar0_0"));
     EXPECT_EQ(Store().GetInt("RecordStar0_0"), 0);
     EXPECT_TRUE(Log().HasLine("Write b 0 " + std::to_string(score) + " 1"));
-    EXPECT_TRUE(StartScript::BannerViewReloadFlag);
+    EXPECT_TRUE(StartScript::shared.BannerViewReloadFlag);
 
     // The final effect plays twice, under the camera, and goes 6 s later.
     Object* camera = &Eng().MainCamera()->GetObject();
@@ -200,9 +200,9 @@ TEST_F(MainGameFlow, AClearedLevelRecordsTheResultUnlocksTheNextAndOpensTheDialo
     ASSERT_EQ(effects(), 1);
     EXPECT_EQ(camera->FindChild("MyParticle_Final_Portal2A")->LocalPosition(),
               engine::Vec3(1000, 13, 3));
-    EXPECT_TRUE(StartScript::InterstitialReloadFlag);
+    EXPECT_TRUE(StartScript::shared.InterstitialReloadFlag);
     EXPECT_FALSE(Shown("UiPanel/FinalPanel"));
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 1.5f));
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 1.5f));
     EXPECT_NEAR(Eng().GetTime().time - cleared, 1.5, 0.05);
     EXPECT_TRUE(Shown("UiPanel/FinalPanel"));
     EXPECT_EQ(TextOf("UiPanel/FinalPanel/Canvas/TextFinal"), std::to_string(score));
@@ -213,9 +213,9 @@ TEST_F(MainGameFlow, AClearedLevelRecordsTheResultUnlocksTheNextAndOpensTheDialo
     runner.RunFor(6.0f);
     EXPECT_EQ(effects(), 0);
     EXPECT_EQ(TextOf(std::string(kPanel) + "TextScore"), std::to_string(score));
-    EXPECT_EQ(
-        TextOf(std::string(kPanel) + "TextTiles"),
-        std::to_string(MakeCube::CardDefAmount) + "/" + std::to_string(MakeCube::CardDefAmount));
+    EXPECT_EQ(TextOf(std::string(kPanel) + "TextTiles"),
+              std::to_string(MakeCube::shared.CardDefAmount) + "/" +
+                  std::to_string(MakeCube::shared.CardDefAmount));
     EXPECT_FLOAT_EQ(Eng().FindPath(std::string(kPanel) + "TimeBar0")->LocalScale().x, 1.0f);
 
     // Again: the same level once more; a second finish counts but keeps the best score.
@@ -224,8 +224,8 @@ TEST_F(MainGameFlow, AClearedLevelRecordsTheResultUnlocksTheNextAndOpensTheDialo
     EXPECT_TRUE(Log().HasLine("Play Again"));
     EXPECT_EQ(Play().SelLevel, 0);
     RunUntilPlaying();
-    PlayScript::CurrentScore = 5;
-    MakeCube::CardAmount = 0;
+    PlayScript::shared.CurrentScore = 5;
+    MakeCube::shared.CardAmount = 0;
     runner.Step(2);
     EXPECT_EQ(Store().GetInt("RecordScore0_0"), score);
     EXPECT_EQ(Store().GetInt("RecordCount0_0"), 2);
@@ -234,27 +234,27 @@ TEST_F(MainGameFlow, AClearedLevelRecordsTheResultUnlocksTheNextAndOpensTheDialo
 
 TEST_F(MainGameFlow, TheTileCountIsTestedBeforeTheLostBall) {
     StartAndPlay(0);
-    MakeCube::CardAmount = 0;
-    MakeCube::FinalFlag = 9;
+    MakeCube::shared.CardAmount = 0;
+    MakeCube::shared.FinalFlag = 9;
     runner.Step();
     EXPECT_EQ(Play().TaskStep, 10000);
-    EXPECT_EQ(MakeCube::FinalFlag, 9) << "never taken in this scene";
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 9) << "never taken in this scene";
     runner.RunFor(2.0f);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kClearDialog);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kClearDialog);
     EXPECT_EQ(Play().LifeCount, 3);
 }
 
 TEST_F(MainGameFlow, TheRecordTakesTheScoreTheDialogShowsEvenWhileTheCounterRolls) {
     StartAndPlay(2);
     PlayScript& play = Play();
-    PlayScript::CurrentScore = 950;
-    PlayScript::BonusIdx[0] = 8;
-    PlayScript::BonusIdx[1] = 8;
-    PlayScript::BonusIdx[2] = 12;  // capped: 100 as well
-    MakeCube::CardAmount = 0;
+    PlayScript::shared.CurrentScore = 950;
+    PlayScript::shared.BonusIdx[0] = 8;
+    PlayScript::shared.BonusIdx[1] = 8;
+    PlayScript::shared.BonusIdx[2] = 12;  // capped: 100 as well
+    MakeCube::shared.CardAmount = 0;
     runner.Step(2);
     // Two bonuses served by now, one still waiting; the display counter is far behind.
-    EXPECT_EQ(PlayScript::CurrentScore, 1150);
+    EXPECT_EQ(PlayScript::shared.CurrentScore, 1150);
     EXPECT_LT(play.CurrentScoreo, 1250);
     EXPECT_EQ(Store().GetInt("RecordScore0_2"), 1250);
     EXPECT_EQ(Store().GetInt("RunMaxLevel"), 3);
@@ -265,11 +265,11 @@ TEST_F(MainGameFlow, TheRecordTakesTheScoreTheDialogShowsEvenWhileTheCounterRoll
 
 TEST_F(MainGameFlow, ALevelThatCouldNotBeLoadedIsNeverCountedAndExitStillWorks) {
     StartLevel(240);  // past the catalogue: no layout
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType != 0; }, 2.0f));
-    EXPECT_TRUE(MakeCube::LevelLoadFailed);
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType != 0; }, 2.0f));
+    EXPECT_TRUE(MakeCube::shared.LevelLoadFailed);
     EXPECT_TRUE(Log().HasLine("Level 241 could not be loaded; it is not counted"));
     runner.RunFor(0.6f);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kGameOverDialog);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kGameOverDialog);
     EXPECT_TRUE(Shown("UiPanel/OverPanel"));
 
     // Even forcing play back on finds no win in the empty board.
@@ -278,7 +278,7 @@ TEST_F(MainGameFlow, ALevelThatCouldNotBeLoadedIsNeverCountedAndExitStillWorks) 
     runner.Step();
     EXPECT_NE(Play().TaskStep, 10000);
     runner.RunFor(1.0f);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kGameOverDialog);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kGameOverDialog);
     EXPECT_FALSE(Store().HasKey("RunMaxLevel"));
     EXPECT_FALSE(Store().HasKey("RecordCount0_240"));
     EXPECT_EQ(Log().CountContaining("Write b"), 0);
@@ -294,29 +294,29 @@ TEST_F(MainGameFlow, ABoardThatNobodyBuildsIsNotAWinEither) {
     StartLevel(0);
     runner.Step();
     Play().CubeManager.Reset();  // "Start0" reaches no builder
-    MakeCube::CardAmount = 0;
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType != 0; }, 2.0f));
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kNoLifeLeft);
+    MakeCube::shared.CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType != 0; }, 2.0f));
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kNoLifeLeft);
     runner.RunFor(1.0f);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kGameOverDialog);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kGameOverDialog);
     EXPECT_FALSE(Store().HasKey("RunMaxLevel"));
 }
 
 TEST_F(MainGameFlow, AgainNextAndExitShareOneLock) {
     StartAndPlay(239);
-    MakeCube::CardAmount = 0;
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 2.0f));
+    MakeCube::shared.CardAmount = 0;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 2.0f));
     EXPECT_TRUE(Shown("UiPanel/FinalPanel9"));
     EXPECT_FALSE(Shown("UiPanel/FinalPanel"));
     EXPECT_EQ(TextOf("UiPanel/FinalPanel9/Canvas/TextFinalLevel"), "240");
 
     // Next on the last level wraps to the first; Exit in the same lock period is ignored.
-    StartScript::InterstitialShowFlag = false;
+    StartScript::shared.InterstitialShowFlag = false;
     Play().OnButtonNext();
     Play().OnButtonExit();
-    EXPECT_EQ(MenuScript::SelLevelB, 0);
+    EXPECT_EQ(MenuScript::shared.SelLevelB, 0);
     EXPECT_TRUE(Log().HasLine("Play Next"));
-    EXPECT_FALSE(StartScript::InterstitialShowFlag);
+    EXPECT_FALSE(StartScript::shared.InterstitialShowFlag);
     runner.Step(2);
     EXPECT_EQ(Eng().ActiveSceneName(), "MainGame");
     EXPECT_EQ(Play().SelLevel, 0);
@@ -327,7 +327,7 @@ TEST_F(MainGameFlow, AgainNextAndExitShareOneLock) {
     EXPECT_EQ(Eng().ActiveSceneName(), "MainGame");
     runner.RunFor(0.5f);
     Play().OnButtonNext();
-    EXPECT_EQ(MenuScript::SelLevelB, 1);
+    EXPECT_EQ(MenuScript::shared.SelLevelB, 1);
     Play().OnButtonAgain();  // within Next's lock
     EXPECT_EQ(Log().CountContaining("Play Again"), 0);
     runner.Step(2);
@@ -340,7 +340,7 @@ TEST_F(MainGameFlow, AgainNextAndExitShareOneLock) {
     EXPECT_EQ(Log().CountContaining("Play Again"), 1);
     runner.RunFor(0.6f);
     Play().OnButtonExit();
-    EXPECT_TRUE(StartScript::InterstitialShowFlag);
+    EXPECT_TRUE(StartScript::shared.InterstitialShowFlag);
     runner.Step();
     EXPECT_EQ(Eng().ActiveSceneName(), "LevelChallenge");
 }
@@ -348,11 +348,11 @@ TEST_F(MainGameFlow, AgainNextAndExitShareOneLock) {
 TEST_F(MainGameFlow, AnExtraLifeCountsAfterItsDelayAndShowsAsACountAboveThree) {
     StartAndPlay(0);
     PlayScript& play = Play();
-    PlayScript::AddLifeCountFlag = true;
+    PlayScript::shared.AddLifeCountFlag = true;
     runner.Step();
-    EXPECT_FALSE(PlayScript::AddLifeCountFlag);
+    EXPECT_FALSE(PlayScript::shared.AddLifeCountFlag);
     runner.RunFor(0.2f);
-    PlayScript::AddLifeCountFlag = true;  // a second catch restarts the delay
+    PlayScript::shared.AddLifeCountFlag = true;  // a second catch restarts the delay
     runner.RunFor(0.3f);
     EXPECT_EQ(play.LifeCount, 3);
     runner.RunFor(0.2f);
@@ -363,7 +363,7 @@ TEST_F(MainGameFlow, AnExtraLifeCountsAfterItsDelayAndShowsAsACountAboveThree) {
     EXPECT_FALSE(Shown(std::string(kPanel) + "ImageLife1"));
     EXPECT_EQ(TextOf(std::string(kPanel) + "TextLife"), "X4");
 
-    MakeCube::FinalFlag = 9;
+    MakeCube::shared.FinalFlag = 9;
     runner.Step(3);
     EXPECT_EQ(play.LifeCount, 3);
     EXPECT_TRUE(Shown(std::string(kPanel) + "ImageLife2"));
@@ -386,7 +386,7 @@ TEST_F(MainGameFlow, HintAndReshuffleStayWithoutEffect) {
     EXPECT_EQ(Log().CountContaining("OnButtonHint"), 0);
     EXPECT_LE(play.KeyBusyTime, 0.0f);
     // With a selection the hint logs, but no hint is granted: no lock, no message.
-    MakeCube::CardSeledAmount = 1;
+    MakeCube::shared.CardSeledAmount = 1;
     play.OnButtonHint();
     play.OnButtonReshuffle();
     EXPECT_EQ(Log().CountContaining("OnButtonHint"), 1);
@@ -414,7 +414,7 @@ int LevelIndexOf(std::string_view name) {
 // but one away must leave the level in play; only the last S tile clears it.
 TEST_F(MainGameFlow, OnlyTheCountedTilesClearTheBoard) {
     StartAndPlay(LevelIndexOf("01_mh_L83"));
-    const int counted = MakeCube::CardDefAmount;
+    const int counted = MakeCube::shared.CardDefAmount;
     engine::Object* ball = Eng().GetWorld().Create("MastBall");
     engine::Collision contact;
     contact.other = ball;
@@ -431,18 +431,19 @@ TEST_F(MainGameFlow, OnlyTheCountedTilesClearTheBoard) {
         return tiles.size();
     };
     ASSERT_GT(hitAll('C', 0), 0u) << "the board has no C tiles";
-    EXPECT_EQ(MakeCube::CardAmount, counted);
+    EXPECT_EQ(MakeCube::shared.CardAmount, counted);
     ASSERT_EQ(hitAll('S', 1), static_cast<size_t>(counted));
     ball->SetName("TestBall");
     runner.RunFor(2.0f);
-    EXPECT_EQ(MakeCube::CardAmount, 1);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kPlaying) << "a counted tile still stands";
+    EXPECT_EQ(MakeCube::shared.CardAmount, 1);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kPlaying)
+        << "a counted tile still stands";
     EXPECT_EQ(TextOf(std::string(kPanel) + "TextTiles"),
               std::to_string(counted - 1) + "/" + std::to_string(counted));
 
     ball->SetName("MastBall");
     hitAll('S', 0);
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 3.0f));
     EXPECT_EQ(TextOf(std::string(kPanel) + "TextTiles"),
               std::to_string(counted) + "/" + std::to_string(counted));
 }
@@ -451,15 +452,15 @@ TEST_F(MainGameFlow, OnlyTheCountedTilesClearTheBoard) {
 // the level nor record its finish again.
 TEST_F(MainGameFlow, StartOnTheClearDialogChangesNothing) {
     StartAndPlay(0);
-    while (MakeCube::CardAmount > 0) {
-        HitTiles(std::min(3, MakeCube::CardAmount));
+    while (MakeCube::shared.CardAmount > 0) {
+        HitTiles(std::min(3, MakeCube::shared.CardAmount));
         runner.Step();
     }
-    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::GameOverType == 2; }, 3.0f));
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 2; }, 3.0f));
     runner.RunFor(3.0f);  // past every button lock
     Play().OnButtonStart();
     runner.RunFor(3.0f);
-    EXPECT_EQ(PlayScript::GameOverType, PlayScript::kClearDialog);
+    EXPECT_EQ(PlayScript::shared.GameOverType, PlayScript::kClearDialog);
     EXPECT_EQ(Play().TaskStep, PlayScript::kStepClearShown);
     EXPECT_EQ(Store().GetInt("RecordCount0_0"), 1);
     EXPECT_EQ(CountPlayed("Sounds/Completed"), 1);

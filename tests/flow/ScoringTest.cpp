@@ -33,7 +33,7 @@ class Scoring : public MainGameFlow {
 
 TEST_F(Scoring, AChainOfTwelvePays320BonusPointsOnePopupPerFrame) {
     StartAndPlay(0);
-    PlayScript::HitBrickCount = 0;
+    PlayScript::shared.HitBrickCount = 0;
     Audio().ClearPlayed();
     std::vector<std::string> popupNames;
     for (int tile = 1; tile <= 12; ++tile) {
@@ -45,7 +45,7 @@ TEST_F(Scoring, AChainOfTwelvePays320BonusPointsOnePopupPerFrame) {
         if (made == 1)
             popupNames.push_back(Eng().FindPath(kCanvas)->Children().back()->Name());
     }
-    EXPECT_EQ(PlayScript::CurrentScore, 12 + 320);
+    EXPECT_EQ(PlayScript::shared.CurrentScore, 12 + 320);
     EXPECT_EQ(popupNames, (std::vector<std::string>{"BonusAdd10", "BonusAdd10", "BonusAdd10",
                                                     "BonusAdd20", "BonusAdd30", "BonusAdd40",
                                                     "BonusAdd50", "BonusAdd50", "BonusAdd100"}));
@@ -61,7 +61,7 @@ TEST_F(Scoring, APopupSitsOnTheCanvasNearTheOriginFadesAndGoesAfterOneAndAHalfSe
     StartAndPlay(0);
     const float originZ = Eng().FindPath(std::string(kPanel) + "BonusImageOrg")->LocalPosition().z;
     for (int i = 0; i < 8; ++i)
-        PlayScript::BonusIdx[static_cast<size_t>(i)] = 3;
+        PlayScript::shared.BonusIdx[static_cast<size_t>(i)] = 3;
     runner.Step(8);
     std::vector<Object*> popups = Popups();
     ASSERT_EQ(popups.size(), 8u);
@@ -91,29 +91,29 @@ TEST_F(Scoring, APopupSitsOnTheCanvasNearTheOriginFadesAndGoesAfterOneAndAHalfSe
 
 TEST_F(Scoring, OnlyEightBonusesWaitTheLaterOnesOfABurstAreLost) {
     StartAndPlay(0);
-    PlayScript::HitBrickCount = 0;
+    PlayScript::shared.HitBrickCount = 0;
     HitTiles(12);  // all in one frame: chain 4 to 12 queue nine bonuses into eight slots
-    for (int slot : PlayScript::BonusIdx)
+    for (int slot : PlayScript::shared.BonusIdx)
         EXPECT_GE(slot, 0);
     for (int frame = 0; frame < 10; ++frame) {
         const int before = PopupCount();
         runner.Step();
         EXPECT_EQ(PopupCount() - before, frame < 8 ? 1 : 0) << "frame " << frame;
     }
-    EXPECT_EQ(PlayScript::CurrentScore, 12 + 10 + 10 + 10 + 20 + 30 + 40 + 50 + 50);
+    EXPECT_EQ(PlayScript::shared.CurrentScore, 12 + 10 + 10 + 10 + 20 + 30 + 40 + 50 + 50);
 }
 
 TEST_F(Scoring, TheDisplayCounterRollsUpInHundredsThenTensThenJumps) {
     StartAndPlay(0);
     PlayScript& play = Play();
-    PlayScript::CurrentScore = 345;
+    PlayScript::shared.CurrentScore = 345;
     std::vector<int> shown;
     for (int i = 0; i < 9; ++i) {
         runner.Step();
         shown.push_back(play.CurrentScoreo);
     }
     EXPECT_EQ(shown, (std::vector<int>{100, 200, 300, 310, 320, 330, 340, 345, 345}));
-    PlayScript::CurrentScore = 100;  // never rolls down
+    PlayScript::shared.CurrentScore = 100;  // never rolls down
     runner.Step();
     EXPECT_EQ(play.CurrentScoreo, 345);
 }
@@ -141,10 +141,10 @@ TEST_F(Scoring, TheProgressBarIsLeftAloneWhileNoBoardIsCounted) {
     runner.Step();  // before "Start0": nothing built
     EXPECT_EQ(bar->LocalScale(), engine::Vec3(0.3f, 2.0f, 1.0f));
     RunUntilPlaying();
-    HitTiles(MakeCube::CardDefAmount / 2);
+    HitTiles(MakeCube::shared.CardDefAmount / 2);
     runner.Step();
-    const float half = static_cast<float>(MakeCube::CardDefAmount / 2) /
-                       static_cast<float>(MakeCube::CardDefAmount);
+    const float half = static_cast<float>(MakeCube::shared.CardDefAmount / 2) /
+                       static_cast<float>(MakeCube::shared.CardDefAmount);
     EXPECT_FLOAT_EQ(bar->LocalScale().x, half);
     EXPECT_FLOAT_EQ(bar->LocalScale().y, 2.0f);
 }

@@ -44,7 +44,7 @@ TEST_F(Progress, TheRecordWriterKeepsTheThresholdBestScoreCountAndUnlock) {
     EXPECT_EQ(Store().GetInt("RunMaxLevel"), 240);
 
     // The best score key carries theme 0 whatever the theme; the star and count keys carry it.
-    PlayScript::RunStep = 2;
+    PlayScript::shared.RunStep = 2;
     play.WriteRecord(3, 5, 40);
     EXPECT_EQ(Store().GetInt("RecordScore0_5"), 40);
     EXPECT_EQ(Store().GetInt("RecordStar3_5"), 2);
@@ -79,15 +79,15 @@ TEST_F(Progress, RecordsAreReadBackWithTheirRangesClamped) {
     auto& selection = Eng().Registry().AddBehaviour<LevelChallengeScript>(*screen);
     selection.ReadRecord();
     EXPECT_EQ(selection.RunMaxLevel, 0);
-    EXPECT_EQ(MenuScript::RunMaxSubLevelB, 0);
-    EXPECT_EQ(LevelChallengeScript::RecordScore[6], 77);
-    EXPECT_EQ(LevelChallengeScript::RecordScore[249], 15);
-    EXPECT_EQ(LevelChallengeScript::RecordScore[3], 0);
-    EXPECT_EQ(LevelChallengeScript::RecordCount[6], 999);
-    EXPECT_EQ(LevelChallengeScript::RecordCount[7], 12);
+    EXPECT_EQ(MenuScript::shared.RunMaxSubLevelB, 0);
+    EXPECT_EQ(LevelChallengeScript::shared.RecordScore[6], 77);
+    EXPECT_EQ(LevelChallengeScript::shared.RecordScore[249], 15);
+    EXPECT_EQ(LevelChallengeScript::shared.RecordScore[3], 0);
+    EXPECT_EQ(LevelChallengeScript::shared.RecordCount[6], 999);
+    EXPECT_EQ(LevelChallengeScript::shared.RecordCount[7], 12);
     Store().SetInt("RunMaxLevel", 5);
     selection.ReadRecord();
-    EXPECT_EQ(MenuScript::RunMaxSubLevelB, 5);
+    EXPECT_EQ(MenuScript::shared.RunMaxSubLevelB, 5);
 
     selection.SelLevel = 44;
     selection.SelPage = 2;
@@ -176,7 +176,7 @@ TEST_F(Progress, AKillAtAnyWritePointOfALevelsResultLeavesAllOrNothing) {
         Store().OpenForReading(file.parent_path() / "none");
     };
     writeBefore();
-    PlayScript::RunStep = after[3];
+    PlayScript::shared.RunStep = after[3];
     int kills = 0;
     for (int point = 1; point < 100; ++point) {
         const pid_t child = fork();
@@ -252,7 +252,7 @@ TEST_F(Progress, ANegativeStoredFinishCountOrUnlockReadsAsZero) {
     engine::Object* screen = Eng().GetWorld().Create("Selection");
     auto& selection = Eng().Registry().AddBehaviour<LevelChallengeScript>(*screen);
     selection.ReadRecord();
-    EXPECT_EQ(LevelChallengeScript::RecordCount[2], 0);
+    EXPECT_EQ(LevelChallengeScript::shared.RecordCount[2], 0);
     StartLevel(0);
     runner.Step();
     Play().WriteRecord(0, 2, 12);

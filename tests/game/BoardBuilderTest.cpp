@@ -161,29 +161,29 @@ TEST_F(BoardBuilder, NegativeCoordinatesReadBackAsThemselves) {
 }
 
 TEST_F(BoardBuilder, AMissingLevelTextBuildsNothingAndIsFlagged) {
-    MakeCube::CardAmount = 5;
+    MakeCube::shared.CardAmount = 5;
     cube->Start0(0);  // the fixture assets hold no level texts
-    EXPECT_TRUE(MakeCube::LevelLoadFailed);
-    EXPECT_EQ(MakeCube::CardAmount, 0);
-    EXPECT_EQ(MakeCube::CardDefAmount, 0);
+    EXPECT_TRUE(MakeCube::shared.LevelLoadFailed);
+    EXPECT_EQ(MakeCube::shared.CardAmount, 0);
+    EXPECT_EQ(MakeCube::shared.CardDefAmount, 0);
     EXPECT_EQ(root->ChildCount(), 0u);
     EXPECT_EQ(Logged("LevelTab/LevelE/01_me_Y33"), 1);
     EXPECT_TRUE(eng->GetLog().HasLine("Start0..."));
 
     cube->Start0(240);
-    EXPECT_TRUE(MakeCube::LevelLoadFailed) << "the empty entry is no level";
+    EXPECT_TRUE(MakeCube::shared.LevelLoadFailed) << "the empty entry is no level";
 }
 
 TEST_F(BoardBuilder, TriggerDelayTimeCountsDownWhileAboveZero) {
-    MakeCube::TriggerDelayTime = 0.1f;
+    MakeCube::shared.TriggerDelayTime = 0.1f;
     runner.SetFrameTime(0.05f);
     runner.Step();
-    EXPECT_NEAR(MakeCube::TriggerDelayTime, 0.05f, 1e-5);
+    EXPECT_NEAR(MakeCube::shared.TriggerDelayTime, 0.05f, 1e-5);
     runner.Step(2);
-    const float stopped = MakeCube::TriggerDelayTime;
+    const float stopped = MakeCube::shared.TriggerDelayTime;
     EXPECT_LE(stopped, 0.0f);
     runner.Step();
-    EXPECT_EQ(MakeCube::TriggerDelayTime, stopped);
+    EXPECT_EQ(MakeCube::shared.TriggerDelayTime, stopped);
 }
 
 // The layout editor -----------------------------------------------------------------------
@@ -252,8 +252,8 @@ TEST_F(Editor, SaveThenLoadRebuildsTheSameBoard) {
     runner.Step();  // the old board leaves at the end of the frame
 
     ASSERT_EQ(root->ChildCount(), before.size());
-    EXPECT_EQ(MakeCube::CardAmount, 2);
-    EXPECT_EQ(MakeCube::CardDefAmount, 2);
+    EXPECT_EQ(MakeCube::shared.CardAmount, 2);
+    EXPECT_EQ(MakeCube::shared.CardDefAmount, 2);
     for (size_t i = 0; i < before.size(); ++i) {
         Object* o = root->Child(i);
         SCOPED_TRACE(before[i].name);
@@ -274,34 +274,34 @@ TEST_F(Editor, AnOversizedFileIsRefusedWithOneLine) {
         std::ofstream out(MakeCube::kEditorFile.data());
         out << std::string(engine::kMaxResourceBytes + 1, '*');
     }
-    MakeCube::CardAmount = 3;
+    MakeCube::shared.CardAmount = 3;
     eng->GetLog().ClearCaptured();
     cube->OnButton_Load();
-    EXPECT_EQ(MakeCube::CardAmount, 3) << "nothing built, counts stand";
+    EXPECT_EQ(MakeCube::shared.CardAmount, 3) << "nothing built, counts stand";
     EXPECT_EQ(root->ChildCount(), 0u);
     EXPECT_EQ(Logged("mjdef.txt is larger than"), 1);
 }
 
 TEST_F(Editor, EmptyBoardCommentsAndMissingFile) {
-    MakeCube::CardAmount = 7;
-    MakeCube::CardDefAmount = 7;
+    MakeCube::shared.CardAmount = 7;
+    MakeCube::shared.CardDefAmount = 7;
     cube->OnButton_Load();  // no file yet: nothing happens, counts stand
-    EXPECT_EQ(MakeCube::CardAmount, 7);
+    EXPECT_EQ(MakeCube::shared.CardAmount, 7);
 
     cube->OnButton_Save();  // empty board: only the closing line
     EXPECT_EQ(FileLines(), std::vector<std::string>{","});
     cube->OnButton_Load();
-    EXPECT_EQ(MakeCube::CardAmount, 0);
-    EXPECT_EQ(MakeCube::CardDefAmount, 0);
+    EXPECT_EQ(MakeCube::shared.CardAmount, 0);
+    EXPECT_EQ(MakeCube::shared.CardDefAmount, 0);
 
     {
         std::ofstream out(MakeCube::kEditorFile.data());
         out << "// a designer's "
                "note\n\n/\"S01,006,000,10400,00100,05500,0000,0000,0000,100,100,100,*\"+\n";
     }
-    MakeCube::CardAmount = 3;
+    MakeCube::shared.CardAmount = 3;
     cube->OnButton_Load();
-    EXPECT_EQ(MakeCube::CardAmount, 3) << "comment lines only: no data line, counts stand";
+    EXPECT_EQ(MakeCube::shared.CardAmount, 3) << "comment lines only: no data line, counts stand";
 
     {
         std::ofstream out(MakeCube::kEditorFile.data());
@@ -309,7 +309,7 @@ TEST_F(Editor, EmptyBoardCommentsAndMissingFile) {
                "\r\n\t'z,z'\n";
     }
     cube->OnButton_Load();
-    EXPECT_EQ(MakeCube::CardAmount, 1);
+    EXPECT_EQ(MakeCube::shared.CardAmount, 1);
 }
 
 TEST_F(Editor, SavingTwiceKeepsOnlyTheSecondBoard) {

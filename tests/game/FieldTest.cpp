@@ -103,7 +103,7 @@ TEST_P(Field, ABallNeverLeavesTheEmptyField) {
 TEST_P(Field, ABallNeverPassesThroughTheTilesOfAFullBoard) {
     Object* scripts = eng->Find("Scripts");
     eng->SendMessage(*scripts, "Start0", testing::LevelWithMostRecords(eng->GetResources()));
-    ASSERT_FALSE(MakeCube::LevelLoadFailed);
+    ASSERT_FALSE(MakeCube::shared.LevelLoadFailed);
     // Frozen in place, every tile stays an obstacle for the whole run.
     scripts->GetComponent<MakeCube>()->SetAllObjToKinematic(true);
     for (Object* o : eng->Find("MjMastObj")->Children()) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderComponents.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
@@ -56,12 +56,12 @@ TEST_F(MainGame, HoldsTheObjectsThePlayCodeLooksUp) {
 
 TEST_F(MainGame, Start0BuildsAndCountsTheBoardInsideTheCall) {
     cube->Start0(0);
-    EXPECT_FALSE(MakeCube::LevelLoadFailed);
-    EXPECT_EQ(MakeCube::CardAmount, MakeCube::CardDefAmount);
+    EXPECT_FALSE(MakeCube::shared.LevelLoadFailed);
+    EXPECT_EQ(MakeCube::shared.CardAmount, MakeCube::shared.CardDefAmount);
     int sRecords = 0;
     for (Object* o : root->Children())
         sRecords += o->Name()[0] == 'S';
-    EXPECT_EQ(MakeCube::CardAmount, sRecords);
+    EXPECT_EQ(MakeCube::shared.CardAmount, sRecords);
     EXPECT_GT(sRecords, 0);
     EXPECT_TRUE(eng->GetLog().HasLine("Start0..."));
 }
@@ -101,7 +101,7 @@ TEST_F(MainGame, ALevelSavedFromTheEditorLoadsBackInPlace) {
     std::vector<Snapshot> before;
     for (Object* o : root->Children())
         before.push_back({o->Name(), o->Position(), o->EulerAngles(), o->LocalScale()});
-    const int tiles = MakeCube::CardAmount;
+    const int tiles = MakeCube::shared.CardAmount;
 
     eng->SendMessage(*eng->Find("Scripts"), "OnButton_Save", 0);
     eng->SendMessage(*eng->Find("Scripts"), "OnButton_Load", 0);
@@ -109,7 +109,7 @@ TEST_F(MainGame, ALevelSavedFromTheEditorLoadsBackInPlace) {
         << "old and new stand together until the frame ends";
     runner.Step();
     ASSERT_EQ(root->ChildCount(), before.size());
-    EXPECT_EQ(MakeCube::CardAmount, tiles);
+    EXPECT_EQ(MakeCube::shared.CardAmount, tiles);
     for (size_t i = 0; i < before.size(); ++i) {
         Object* o = root->Child(i);
         ASSERT_EQ(o->Name(), before[i].name);
@@ -130,7 +130,7 @@ TEST_P(EveryLevel, BuildsDynamicAndSettlesInPlace) {
     testing::RemovePlayFlow(*eng);
     Object* root = eng->Find("MjMastObj");
     ASSERT_EQ(eng->SendMessage(*eng->Find("Scripts"), "Start0", index), 1);
-    ASSERT_FALSE(MakeCube::LevelLoadFailed) << TableName::ResourcePath(index);
+    ASSERT_FALSE(MakeCube::shared.LevelLoadFailed) << TableName::ResourcePath(index);
 
     int sRecords = 0;
     std::vector<Vec3> placed;
@@ -145,8 +145,8 @@ TEST_P(EveryLevel, BuildsDynamicAndSettlesInPlace) {
         body->settings.startAsleep = false;
         placed.push_back(o->Position());
     }
-    EXPECT_EQ(MakeCube::CardDefAmount, sRecords);
-    EXPECT_EQ(MakeCube::CardAmount, sRecords);
+    EXPECT_EQ(MakeCube::shared.CardDefAmount, sRecords);
+    EXPECT_EQ(MakeCube::shared.CardAmount, sRecords);
 
     engine::HeadlessRunner runner(*eng);
     runner.RunFor(5.0f);

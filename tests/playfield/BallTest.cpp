@@ -75,7 +75,7 @@ TEST_P(BallPath, IsSetStraightAfterAWall) {
     EXPECT_NEAR(glm::dot(Dir(VelocityOf(*ball)), Dir(GetParam().leaves)), 1.0f, 1e-3f)
         << GetParam().label;
     EXPECT_NEAR(glm::length(VelocityOf(*ball)), 30.0f, 0.01f);
-    EXPECT_EQ(PlayScript::PlayAudioIndex, PlayScript::AudioIdWall);
+    EXPECT_EQ(PlayScript::shared.PlayAudioIndex, PlayScript::AudioIdWall);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,12 +110,12 @@ TEST_F(Ball, ABlockStraightensThePathAndEndsTheChainWithoutTheWallCue) {
     block->SetName("B01");
     block->GetComponent<engine::RigidBody>()->SetKinematic(true);
     Object* ball = Throw({100.0f, kPlaneY, 50.0f}, {0.0f, 0.0f, 1.0f});
-    PlayScript::HitBrickCount = 7;
-    PlayScript::PlayAudioIndex = 0;
+    PlayScript::shared.HitBrickCount = 7;
+    PlayScript::shared.PlayAudioIndex = 0;
     ASSERT_TRUE(runner.RunUntil([&] { return VelocityOf(*ball).z < 0.0f; }, 1.0f));
     runner.Step();
-    EXPECT_EQ(PlayScript::HitBrickCount, 0);
-    EXPECT_EQ(PlayScript::PlayAudioIndex, 0);
+    EXPECT_EQ(PlayScript::shared.HitBrickCount, 0);
+    EXPECT_EQ(PlayScript::shared.PlayAudioIndex, 0);
     EXPECT_NEAR(glm::dot(Dir(VelocityOf(*ball)), Dir({-1, 0, -1})), 1.0f, 1e-3f);
 }
 
@@ -137,12 +137,12 @@ TEST_P(BallReturn, LeavesThePaddleAtTheAngleOfWhereItTouched) {
     // The ball's centre meets the paddle about 1.55 up the field from the paddle's line.
     Object* ball = Throw({x + towards.x / towards.z * (10.0f - 1.55f), kPlaneY, 10.0f}, towards);
     const engine::ObjectRef ref = ball->Ref();
-    PlayScript::HitBrickCount = 5;
+    PlayScript::shared.HitBrickCount = 5;
     ASSERT_TRUE(runner.RunUntil([&] { return !ref || VelocityOf(*ball).z > 0.0f; }, 1.0f));
     ASSERT_TRUE(ref) << "the ball missed the paddle";
     runner.Step();
-    EXPECT_EQ(PlayScript::PlayAudioIndex, PlayScript::AudioIdPaddle);
-    EXPECT_EQ(PlayScript::HitBrickCount, 0);
+    EXPECT_EQ(PlayScript::shared.PlayAudioIndex, PlayScript::AudioIdPaddle);
+    EXPECT_EQ(PlayScript::shared.HitBrickCount, 0);
     const Vec3 v = VelocityOf(*ball);
     EXPECT_NEAR(std::atan2(v.x, v.z) * engine::kRadToDeg, c.leavesDegrees, 4.0f);
     EXPECT_NEAR(glm::length(v), 30.0f, 0.01f);
@@ -159,18 +159,18 @@ TEST_F(Ball, TheLastBallLostRaisesTheEndFlag) {
     Object* first = Throw({90.0f, kPlaneY, -8.0f}, {0.0f, 0.0f, -1.0f});
     Object* second = Throw({110.0f, kPlaneY, 30.0f}, {0.0f, 0.0f, 1.0f});
     const engine::ObjectRef firstRef = first->Ref();
-    PlayScript::HitBrickCount = 6;
+    PlayScript::shared.HitBrickCount = 6;
     ASSERT_TRUE(runner.RunUntil([&] { return !firstRef; }, 1.0f));
-    EXPECT_EQ(PlayScript::HitBrickCount, 0);
-    EXPECT_EQ(MakeCube::FinalFlag, 0) << "another ball is still in play";
+    EXPECT_EQ(PlayScript::shared.HitBrickCount, 0);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 0) << "another ball is still in play";
     second->SetPosition({110.0f, kPlaneY, -9.5f});
     second->GetComponent<engine::RigidBody>()->SetVelocity({0.0f, 0.0f, -30.0f});
-    PlayScript::HitBrickCount = 3;
+    PlayScript::shared.HitBrickCount = 3;
     const engine::ObjectRef secondRef = second->Ref();
     runner.Step(3);
     EXPECT_FALSE(secondRef) << "a lost ball leaves at the end of the frame that finds it lost";
-    EXPECT_EQ(MakeCube::FinalFlag, 9);
-    EXPECT_EQ(PlayScript::HitBrickCount, 0);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 9);
+    EXPECT_EQ(PlayScript::shared.HitBrickCount, 0);
     EXPECT_EQ(balls->ChildCount(), 0u);
 }
 
@@ -180,7 +180,7 @@ TEST_F(Ball, TwoBallsLostInOneFrameStillRaiseTheEndFlag) {
     Throw({90.0f, kPlaneY, -9.8f}, {0.0f, 0.0f, -1.0f});
     Throw({110.0f, kPlaneY, -9.8f}, {0.0f, 0.0f, -1.0f});
     runner.Step();
-    EXPECT_EQ(MakeCube::FinalFlag, 9);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 9);
 }
 
 // Two balls into the hole a moment apart: the first is not the last, the second is, and the
@@ -191,9 +191,9 @@ TEST_F(Ball, TwoBallsLostAMomentApartReportTheLossOnce) {
     int reports = 0;
     for (int frame = 0; frame < 120; ++frame) {
         runner.Step();
-        if (MakeCube::FinalFlag == 9) {
+        if (MakeCube::shared.FinalFlag == 9) {
             ++reports;
-            MakeCube::FinalFlag = 0;
+            MakeCube::shared.FinalFlag = 0;
         }
     }
     EXPECT_EQ(reports, 1);
@@ -208,10 +208,10 @@ TEST_F(Ball, ABallThatStaysInTheHoleIsStillReportedLost) {
     const engine::ObjectRef ref = ball->Ref();
     runner.RunFor(1.0f);
     ASSERT_TRUE(ref);
-    EXPECT_EQ(MakeCube::FinalFlag, 0);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 0);
     runner.RunFor(1.0f);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(MakeCube::FinalFlag, 9);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 9);
 }
 
 // A ball that has gone long without taking a tile leaves a wall at a slightly turned angle,
@@ -247,10 +247,10 @@ TEST_F(Ball, AfterALongStretchWithoutATileAWallTurnsThePath) {
 TEST_F(Ball, RemovesItselfOnceTheLevelIsOver) {
     Object* ball = Throw({100.0f, kPlaneY, 50.0f}, {0.3f, 0.0f, 0.9f});
     const engine::ObjectRef ref = ball->Ref();
-    PlayScript::GameOverType = 1;
+    PlayScript::shared.GameOverType = 1;
     runner.Step(2);
     EXPECT_FALSE(ref);
-    PlayScript::GameOverType = 0;
+    PlayScript::shared.GameOverType = 0;
 }
 
 TEST_F(Ball, AtRestStaysAtRest) {
@@ -334,7 +334,7 @@ TEST_F(Ball, TheHoleMovesPlayerObjectsToItsLayerAndRemovesThem) {
     EXPECT_EQ(player->Layer(), 2);
     EXPECT_EQ(other->Layer(), 0);
     EXPECT_TRUE(eng->GetLog().HasLine("ChangeBallLayer Lost"));
-    EXPECT_EQ(MakeCube::FinalFlag, 0);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 0);
     runner.RunFor(1.5f);
     EXPECT_FALSE(player);
     EXPECT_TRUE(other);

@@ -23,7 +23,7 @@ using testing::PlayField;
 using Paddle = PlayField;
 
 TEST_F(Paddle, WaitsAtHomeWithTheDisplayBallAndTheArrow) {
-    EXPECT_FALSE(PaddleScript::StartFiredFlag);
+    EXPECT_FALSE(PaddleScript::shared.StartFiredFlag);
     EXPECT_TRUE(eng->GetLog().HasLine("RestartProc.................."));
     EXPECT_EQ(paddle->Position(), Vec3(100.0f, kPlaneY, 0.0f));
     Object* display = paddle->FindChild("ArrayBallShowOnly");
@@ -46,7 +46,7 @@ TEST_F(Paddle, AimingMovesTheTargetAndTurnsTheArrowTowardsIt) {
     Drag(-20.0f);
     EXPECT_NEAR(target->Position().x, startX - 10.0f, 1e-3f);
     EXPECT_LT(arrow->Forward().x, -0.2f);
-    EXPECT_FALSE(PaddleScript::StartFiredFlag) << "dragging alone never launches";
+    EXPECT_FALSE(PaddleScript::shared.StartFiredFlag) << "dragging alone never launches";
 }
 
 TEST_F(Paddle, AimStopsAtSixtyDegreesAndComesBackOnTheWayBack) {
@@ -83,7 +83,7 @@ TEST_P(PaddleRelease, LaunchesOnlyBelowTheTopFifth) {
     const float aimedX = target->Position().x;
     runner.PointerTo(at, false);
     runner.Step();
-    EXPECT_EQ(PaddleScript::StartFiredFlag, GetParam().launches);
+    EXPECT_EQ(PaddleScript::shared.StartFiredFlag, GetParam().launches);
     EXPECT_EQ(LiveBalls(), GetParam().launches ? 1 : 0);
     EXPECT_EQ(paddle->FindChild("ArrayBallShowOnly") != nullptr, !GetParam().launches);
     EXPECT_EQ(arrow->ActiveSelf(), !GetParam().launches);
@@ -100,7 +100,7 @@ TEST_F(Paddle, TheLaunchBallHeadsForTheTargetAtFullSpeed) {
     Release();
     Object* ball = FirstBall();
     ASSERT_NE(ball, nullptr);
-    EXPECT_TRUE(PaddleScript::StartFiredFlag);
+    EXPECT_TRUE(PaddleScript::shared.StartFiredFlag);
     EXPECT_EQ(ball->Parent(), balls);
     EXPECT_EQ(ball->Tag(), "Player");
     runner.Step();
@@ -114,12 +114,12 @@ TEST_F(Paddle, TheLaunchBallHeadsForTheTargetAtFullSpeed) {
 }
 
 TEST_F(Paddle, IgnoresThePointerOnceTheLevelIsOver) {
-    PlayScript::GameOverType = 9;
+    PlayScript::shared.GameOverType = 9;
     PressAndDrag(10.0f);
     Release();
-    EXPECT_FALSE(PaddleScript::StartFiredFlag);
+    EXPECT_FALSE(PaddleScript::shared.StartFiredFlag);
     EXPECT_EQ(LiveBalls(), 0);
-    PlayScript::GameOverType = 0;
+    PlayScript::shared.GameOverType = 0;
 }
 
 struct TravelCase {
@@ -151,10 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, PaddleTravel,
 
 TEST_F(Paddle, ExtraBallsAlternateSidesStartingLeftAfterTheLaunch) {
     Launch();
-    PaddleScript::AddBallFlag = true;
+    PaddleScript::shared.AddBallFlag = true;
     runner.Step();
-    EXPECT_FALSE(PaddleScript::AddBallFlag);
-    PaddleScript::AddBallFlag = true;
+    EXPECT_FALSE(PaddleScript::shared.AddBallFlag);
+    PaddleScript::shared.AddBallFlag = true;
     runner.Step();
     ASSERT_EQ(LiveBalls(), 3);
     const std::vector<Object*> all = balls->Children();
@@ -169,10 +169,10 @@ TEST_F(Paddle, ReStartFlagBringsBackTheWaitingMode) {
     Drag(20.0f);
     ASSERT_GT(paddle->Position().x, 105.0f);
     Release();
-    PaddleScript::ReStartFlag = true;
+    PaddleScript::shared.ReStartFlag = true;
     runner.Step();
-    EXPECT_FALSE(PaddleScript::ReStartFlag);
-    EXPECT_FALSE(PaddleScript::StartFiredFlag);
+    EXPECT_FALSE(PaddleScript::shared.ReStartFlag);
+    EXPECT_FALSE(PaddleScript::shared.StartFiredFlag);
     EXPECT_EQ(paddle->Position(), Vec3(100.0f, kPlaneY, 0.0f));
     Object* display = paddle->FindChild("ArrayBallShowOnly");
     ASSERT_NE(display, nullptr);
@@ -181,7 +181,7 @@ TEST_F(Paddle, ReStartFlagBringsBackTheWaitingMode) {
     EXPECT_TRUE(arrow->ActiveSelf());
     // The next release launches again.
     Launch();
-    EXPECT_TRUE(PaddleScript::StartFiredFlag);
+    EXPECT_TRUE(PaddleScript::shared.StartFiredFlag);
     EXPECT_EQ(script->SpawnBallIdx, 2);
 }
 
@@ -209,13 +209,13 @@ class PaddleItem : public PlayField, public ::testing::WithParamInterface<ItemCa
 
 TEST_P(PaddleItem, IsCaughtAndTakesEffect) {
     Launch();
-    PlayScript::PlayAudioIndex = 0;
+    PlayScript::shared.PlayAudioIndex = 0;
     const engine::ObjectRef item =
         DropItemOnPaddle(*eng, GetParam().name, paddle->Position())->Ref();
     runner.Step(2);
     EXPECT_FALSE(item) << "a caught item goes at once";
-    EXPECT_EQ(PlayScript::PlayAudioIndex, PlayScript::AudioIdItem);
-    EXPECT_EQ(PlayScript::AddLifeCountFlag, GetParam().life);
+    EXPECT_EQ(PlayScript::shared.PlayAudioIndex, PlayScript::AudioIdItem);
+    EXPECT_EQ(PlayScript::shared.AddLifeCountFlag, GetParam().life);
     EXPECT_EQ(script->PaddleSizeDest, GetParam().sizeDest);
     const bool sizeItem = GetParam().sizeDest != 1;
     EXPECT_NEAR(script->PaddleSizeTime, sizeItem ? 10.3f - 2.0f / 60.0f : 0.0f, 0.02f);
@@ -227,7 +227,7 @@ TEST_P(PaddleItem, IsCaughtAndTakesEffect) {
     EXPECT_EQ(eng->Find("AddPaddleParticle") != nullptr, GetParam().life);
     runner.RunFor(0.85f);
     EXPECT_EQ(eng->Find("AddPaddleParticle"), nullptr) << "the life effect lasts 0.8 s";
-    PlayScript::AddLifeCountFlag = false;
+    PlayScript::shared.AddLifeCountFlag = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +243,7 @@ TEST_F(Paddle, OtherObjectsTouchingItsTriggerAreLeftAlone) {
     const engine::ObjectRef other = DropItemOnPaddle(*eng, "Jelly", paddle->Position())->Ref();
     runner.Step(2);
     EXPECT_TRUE(other);
-    EXPECT_EQ(PlayScript::PlayAudioIndex, 0);
+    EXPECT_EQ(PlayScript::shared.PlayAudioIndex, 0);
 }
 
 TEST_F(Paddle, SizeItemsAnimateTheWidthAndWearOff) {
@@ -283,7 +283,7 @@ TEST_F(Paddle, TheSmallestSizeStaysAndRestartsTheTimer) {
 TEST_F(Paddle, TheLaunchFollowsTheArrow) {
     for (float drag : {0.0f, 6.0f, -11.0f, 20.0f, 80.0f, -80.0f}) {
         SCOPED_TRACE(drag);
-        PaddleScript::ReStartFlag = true;
+        PaddleScript::shared.ReStartFlag = true;
         runner.Step();
         target->SetPosition({100.0f, target->Position().y, target->Position().z});
         PressAndDrag(drag);
@@ -312,17 +312,17 @@ TEST_F(Paddle, TheLaunchFollowsTheArrow) {
 // A new ball starts clear of the paddle: no paddle cue, and the running chain goes on.
 TEST_F(Paddle, NewBallsStartClearOfThePaddle) {
     PressAndDrag(4.0f);
-    PlayScript::HitBrickCount = 7;
-    PlayScript::PlayAudioIndex = 0;
+    PlayScript::shared.HitBrickCount = 7;
+    PlayScript::shared.PlayAudioIndex = 0;
     Release();
     runner.Step(5);
-    EXPECT_EQ(PlayScript::HitBrickCount, 7);
-    EXPECT_NE(PlayScript::PlayAudioIndex, PlayScript::AudioIdPaddle);
+    EXPECT_EQ(PlayScript::shared.HitBrickCount, 7);
+    EXPECT_NE(PlayScript::shared.PlayAudioIndex, PlayScript::AudioIdPaddle);
     for (int extra = 0; extra < 2; ++extra) {
-        PaddleScript::AddBallFlag = true;
+        PaddleScript::shared.AddBallFlag = true;
         runner.Step(5);
-        EXPECT_EQ(PlayScript::HitBrickCount, 7) << "extra ball " << extra;
-        EXPECT_NE(PlayScript::PlayAudioIndex, PlayScript::AudioIdPaddle);
+        EXPECT_EQ(PlayScript::shared.HitBrickCount, 7) << "extra ball " << extra;
+        EXPECT_NE(PlayScript::shared.PlayAudioIndex, PlayScript::AudioIdPaddle);
     }
     EXPECT_EQ(LiveBalls(), 3);
 }

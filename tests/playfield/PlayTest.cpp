@@ -26,7 +26,7 @@ class PaddleInPlay : public ::testing::Test {
         runner.Step();
         paddle = eng->Find("Paddle");
         balls = eng->Find("MastBallObjets");
-        EXPECT_TRUE(runner.RunUntil([] { return MakeCube::CardAmount > 0; }, 3.0f));
+        EXPECT_TRUE(runner.RunUntil([] { return MakeCube::shared.CardAmount > 0; }, 3.0f));
     }
 
     void LaunchStraight() {
@@ -61,7 +61,7 @@ class PaddleInPlay : public ::testing::Test {
 
 TEST_F(PaddleInPlay, ALostLastBallBringsThePaddleBackToWaiting) {
     LaunchStraight();
-    ASSERT_TRUE(PaddleScript::StartFiredFlag);
+    ASSERT_TRUE(PaddleScript::shared.StartFiredFlag);
     // Step aside and let the ball go past.
     Object* ball = balls->Children().front();
     const engine::ObjectRef ballRef = ball->Ref();
@@ -74,17 +74,17 @@ TEST_F(PaddleInPlay, ALostLastBallBringsThePaddleBackToWaiting) {
         },
         60.0f));
     runner.PointerUp();
-    ASSERT_TRUE(runner.RunUntil([] { return !PaddleScript::StartFiredFlag; }, 2.0f));
-    EXPECT_EQ(MakeCube::FinalFlag, 0) << "taken by the level play manager";
+    ASSERT_TRUE(runner.RunUntil([] { return !PaddleScript::shared.StartFiredFlag; }, 2.0f));
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 0) << "taken by the level play manager";
     EXPECT_NE(paddle->FindChild("ArrayBallShowOnly"), nullptr);
     EXPECT_FLOAT_EQ(paddle->Position().x, 100.0f);
-    EXPECT_EQ(PlayScript::GameOverType, 0);
+    EXPECT_EQ(PlayScript::shared.GameOverType, 0);
 }
 
 TEST_F(PaddleInPlay, BallsKnockOutTilesOfARealBoard) {
-    const int tiles = MakeCube::CardAmount;
+    const int tiles = MakeCube::shared.CardAmount;
     LaunchStraight();
-    for (int frame = 0; frame < 60 * 60 && MakeCube::CardAmount > tiles / 2; ++frame) {
+    for (int frame = 0; frame < 60 * 60 && MakeCube::shared.CardAmount > tiles / 2; ++frame) {
         Follow();
         for (Object* b : balls->Children()) {
             if (b->Name() == "MastBall" && frame > 2) {
@@ -92,8 +92,8 @@ TEST_F(PaddleInPlay, BallsKnockOutTilesOfARealBoard) {
             }
         }
     }
-    EXPECT_LE(MakeCube::CardAmount, tiles / 2) << "half the board within a minute of play";
-    EXPECT_GT(PlayScript::CurrentScore, 0);
+    EXPECT_LE(MakeCube::shared.CardAmount, tiles / 2) << "half the board within a minute of play";
+    EXPECT_GT(PlayScript::shared.CurrentScore, 0);
 }
 
 }  // namespace

@@ -130,19 +130,19 @@ TEST_F(Magnets, CatchOnlyWhatLiesInsideTheirFootprint) {
     Sphere(Vec3(0.0f));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MakeCube::TriggerDelayTime = -0.1f;
+        MakeCube::shared.TriggerDelayTime = -0.1f;
         Object& magnet = Magnet(c.magnet);
         scene.runner->Step(2);
         EXPECT_EQ(magnet.Name() == "Dead", c.caught);
         EXPECT_EQ(magnet.IsRemovalScheduled(), c.caught);
-        EXPECT_EQ(MakeCube::TriggerDelayTime > 0.0f, c.caught);
+        EXPECT_EQ(MakeCube::shared.TriggerDelayTime > 0.0f, c.caught);
         scene.eng->Remove(magnet);
         scene.runner->Step();
     }
 }
 
 TEST_F(Magnets, TheSharedGateHoldsTheOthersWhileTheFirstKeepsCatching) {
-    MakeCube::TriggerDelayTime = -0.1f;
+    MakeCube::shared.TriggerDelayTime = -0.1f;
     Sphere(Vec3(0.0f));
     Object& first = Magnet({0.0f, 1.0f, 0.5f});
     Object& second = Magnet({0.5f, 1.0f, 0.0f});
@@ -161,7 +161,7 @@ TEST_F(Magnets, TheSharedGateHoldsTheOthersWhileTheFirstKeepsCatching) {
 }
 
 TEST_F(Magnets, NothingHappensWithoutTheSphere) {
-    MakeCube::TriggerDelayTime = -0.1f;
+    MakeCube::shared.TriggerDelayTime = -0.1f;
     Object& magnet = Magnet({0.0f, 1.0f, 0.0f});
     scene.runner->Step(3);
     EXPECT_EQ(magnet.Name(), "Magnet");
@@ -170,7 +170,7 @@ TEST_F(Magnets, NothingHappensWithoutTheSphere) {
 }
 
 TEST_F(Magnets, ThePullClosesNineFrameTimesOfTheGap) {
-    MakeCube::TriggerDelayTime = 100.0f;  // keep the capture out of the way
+    MakeCube::shared.TriggerDelayTime = 100.0f;  // keep the capture out of the way
     Object& sphere = Sphere({10.0f, 0.0f, 0.0f});
     Object& magnet = Magnet({0.0f, 5.0f, 0.0f});
     auto* pull = magnet.GetComponent<MagneticToPosScript>();

@@ -14,9 +14,9 @@ TEST(TileHit, UpdatesEveryCounterAndGoesAfterFourTenthsOfASecond) {
     const Vec3 at = tile->Position();
     const engine::ObjectRef tileRef = tile->Ref();
     // The fourth tile of a chain: it queues the first bonus.
-    PlayScript::HitBrickCount = 3;
-    PlayScript::BonusIdx.fill(-1);
-    PlayScript::PlayAudioIndex = 0;
+    PlayScript::shared.HitBrickCount = 3;
+    PlayScript::shared.BonusIdx.fill(-1);
+    PlayScript::shared.PlayAudioIndex = 0;
     const Counters before = Counters::Now(*tile);
 
     const std::optional<Counters> hit = scene.Shoot(*tile);
@@ -41,7 +41,7 @@ TEST(TileHit, UpdatesEveryCounterAndGoesAfterFourTenthsOfASecond) {
     EXPECT_EQ(tileRef->Name(), "Dead");
     scene.runner->RunFor(0.15f);
     EXPECT_FALSE(tileRef) << "still there after 0.45 s";
-    EXPECT_EQ(MakeCube::CardAmount, before.cardAmount - 1) << "counted once only";
+    EXPECT_EQ(MakeCube::shared.CardAmount, before.cardAmount - 1) << "counted once only";
 
     const engine::ObjectRef burstRef = burst->Ref();
     scene.runner->RunFor(10.5f);
@@ -53,11 +53,11 @@ TEST(TileHit, OnlyLiveBallsKnockTilesOut) {
     ASSERT_TRUE(scene.built);
     Object* tile = scene.ShootableTile();
     ASSERT_NE(tile, nullptr);
-    const int tiles = MakeCube::CardAmount;
+    const int tiles = MakeCube::shared.CardAmount;
     const Vec3 p = tile->Position();
     scene.LaunchBall({p.x, kBallHeight, p.z - 5.0f}, {0, 0, 1}, "Dead");
     scene.runner->RunFor(1.0f);
-    EXPECT_EQ(MakeCube::CardAmount, tiles);
+    EXPECT_EQ(MakeCube::shared.CardAmount, tiles);
     EXPECT_EQ(tile->Name()[0], 'S');
 }
 
@@ -76,8 +76,8 @@ TEST(TileHit, CTilesGoWithoutBeingCountedAndBlocksStay) {
     Object& cTile = PlaceBoardObject(scene, "Fbx/C01", "C01", {80.0f, 1.0f, 12.0f});
     Object& block = PlaceBoardObject(scene, "Fbx/B01", "B01", {120.0f, 1.0f, 12.0f});
     scene.runner->Step(2);
-    const int tiles = MakeCube::CardAmount;
-    const int score = PlayScript::CurrentScore;
+    const int tiles = MakeCube::shared.CardAmount;
+    const int score = PlayScript::shared.CurrentScore;
 
     const std::optional<Counters> cHit = scene.Shoot(cTile);
     ASSERT_TRUE(cHit.has_value());
@@ -150,14 +150,14 @@ TEST(TileHit, ABallHittingABlockShakesOffATileLyingOnIt) {
 TEST(TileHit, ATileThatLeftTheFieldIsTakenOffTheCount) {
     MainGameScene scene(0);
     ASSERT_TRUE(scene.built);
-    const int tiles = MakeCube::CardAmount;
+    const int tiles = MakeCube::shared.CardAmount;
     Object* escaped = scene.ShootableTile('S');
     ASSERT_NE(escaped, nullptr);
     const engine::ObjectRef ref = escaped->Ref();
     escaped->GetComponent<engine::RigidBody>()->SetPosition({300.0f, -40.0f, 50.0f});
     scene.runner->RunFor(1.0f);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(MakeCube::CardAmount, tiles - 1);
+    EXPECT_EQ(MakeCube::shared.CardAmount, tiles - 1);
 }
 
 // A raised tile laid out asleep with nothing under it (as one whose support slid away) comes
@@ -188,7 +188,7 @@ TEST(TileHit, ItemRhythmRunsOnAcrossLevels) {
         }
         ASSERT_NE(tile, nullptr) << "no open tile left";
         const Vec3 p = tile->Position();
-        PlayScript::AddItemObjFlag = false;
+        PlayScript::shared.AddItemObjFlag = false;
         const std::optional<Counters> hit = scene.Shoot(*tile);
         ASSERT_TRUE(hit.has_value());
         ++removals;
@@ -208,7 +208,7 @@ TEST(TileHit, ItemRhythmRunsOnAcrossLevels) {
     }
     ASSERT_EQ(level, 0);
     ASSERT_TRUE(scene.PlayLevel(++level));
-    EXPECT_EQ(MakeCube::CardEatCount, 8) << "the removal count survives the scene";
+    EXPECT_EQ(MakeCube::shared.CardEatCount, 8) << "the removal count survives the scene";
     while (removals < 26 && !::testing::Test::HasFatalFailure()) {
         shootOne();
     }

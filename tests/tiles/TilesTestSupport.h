@@ -38,14 +38,14 @@ struct Counters {
     bool checkAddItemFlag = false;
 
     static Counters Now(const Object& tile) {
-        return {PlayScript::PlayAudioIndex,
-                PlayScript::CurrentScore,
-                MakeCube::CardAmount,
-                MakeCube::CardEatCount,
-                PlayScript::HitBrickCount,
-                PlayScript::BonusIdx,
-                PlayScript::AddItemObjFlag,
-                PlayScript::AddItemObjPos,
+        return {PlayScript::shared.PlayAudioIndex,
+                PlayScript::shared.CurrentScore,
+                MakeCube::shared.CardAmount,
+                MakeCube::shared.CardEatCount,
+                PlayScript::shared.HitBrickCount,
+                PlayScript::shared.BonusIdx,
+                PlayScript::shared.AddItemObjFlag,
+                PlayScript::shared.AddItemObjPos,
                 tile.Name(),
                 tile.GetComponent<BrickScript>()->CheckAddItemFlag};
     }
@@ -67,7 +67,7 @@ class MainGameScene {
     explicit MainGameScene(int level)
         : eng(testing::MakeEngine(TB_ASSET_DIR)),
           runner(std::make_unique<engine::HeadlessRunner>(*eng)) {
-        MenuScript::SelLevelB = level;
+        MenuScript::shared.SelLevelB = level;
         loaded = eng->LoadSceneNow("MainGame");
         built = WaitForBoard();
     }
@@ -75,7 +75,7 @@ class MainGameScene {
     /// The scene loaded again for another level, as the Next button does; the shared state
     /// runs on.
     bool PlayLevel(int level) {
-        MenuScript::SelLevelB = level;
+        MenuScript::shared.SelLevelB = level;
         eng->LoadScene("MainGame");
         runner->Step();
         return WaitForBoard();

@@ -26,7 +26,7 @@ bool MagneticToPosScript::SphereInFootprint(const engine::Object& sphere) const 
 }
 
 void MagneticToPosScript::OnFrame() {
-    if (MakeCube::TriggerDelayTime > 0.0f) {
+    if (MakeCube::shared.TriggerDelayTime > 0.0f) {
         return;
     }
     engine::Object* sphere = Eng().Find(kSphereName);
@@ -40,7 +40,7 @@ void MagneticToPosScript::OnFrame() {
     }
     self.SetName(std::string(kCapturedName));
     Eng().Remove(self, kRemoveDelay);
-    MakeCube::TriggerDelayTime = kGateTime;
+    MakeCube::shared.TriggerDelayTime = kGateTime;
 }
 
 void MagneticToPosScript::UpdateMoveObject(float) {

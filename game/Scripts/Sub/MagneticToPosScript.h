@@ -7,7 +7,7 @@ namespace game {
 
 /// Removes its object when the scene object "Sphere(Clone)" lies inside the object's
 /// footprint, one such capture per tenth of a second across the whole scene (the gate
-/// MakeCube::TriggerDelayTime). Also offers a pull of the object towards that sphere.
+/// MakeCube::shared.TriggerDelayTime). Also offers a pull of the object towards that sphere.
 class MagneticToPosScript : public engine::BehaviourOf<MagneticToPosScript> {
   public:
     static constexpr float kMaxHeight = 2.0f;

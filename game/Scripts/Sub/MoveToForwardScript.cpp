@@ -6,7 +6,7 @@
 namespace game {
 
 void MoveToForwardScript::OnFrame() {
-    if (PlayScript::GameOverType != 0) {
+    if (PlayScript::shared.GameOverType != 0) {
         return;
     }
     GetObject().TranslateLocalAxes(engine::Vec3(Speed * Eng().GetTime().deltaTime, 0.0f, 0.0f));

@@ -17,7 +17,7 @@ void MoveToPosScript::OnStart() {
 }
 
 void MoveToPosScript::OnFrame() {
-    if (PlayScript::GameOverType != 0) {
+    if (PlayScript::shared.GameOverType != 0) {
         return;
     }
     const float dt = Eng().GetTime().deltaTime;

@@ -7,7 +7,7 @@
 namespace game {
 
 void ParticleMoveToPosScript::OnFrame() {
-    if (PlayScript::GameOverType != 0) {
+    if (PlayScript::shared.GameOverType != 0) {
         return;
     }
     const float dt = Eng().GetTime().deltaTime;

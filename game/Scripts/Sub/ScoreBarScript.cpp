@@ -16,7 +16,7 @@ float ScoreBarScript::Fill(int cardDefAmount, int cardAmount) {
 }
 
 void ScoreBarScript::OnFrame() {
-    const float fill = Fill(MakeCube::CardDefAmount, MakeCube::CardAmount);
+    const float fill = Fill(MakeCube::shared.CardDefAmount, MakeCube::shared.CardAmount);
     if (fill < 0.0f) {
         return;
     }

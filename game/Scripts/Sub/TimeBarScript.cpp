@@ -18,7 +18,7 @@ float TimeBarScript::Fill(float startTimeOrg, float startTime) {
 void TimeBarScript::OnFrame() {
     engine::Object& bar = GetObject();
     engine::Vec3 scale = bar.LocalScale();
-    const float fill = Fill(StartScript::StartTimeOrg, StartScript::StartTime);
+    const float fill = Fill(StartScript::shared.StartTimeOrg, StartScript::shared.StartTime);
     if (scale.x != fill) {
         scale.x = fill;
         bar.SetLocalScale(scale);

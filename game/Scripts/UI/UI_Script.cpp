@@ -29,10 +29,10 @@ void SetRectSize(const engine::ObjectRef& ref, engine::Vec2 size) {
 
 void UI_Script::OnStart() {
     engine::Engine& eng = Eng();
-    UiTextLevelStr.clear();
-    UiTextTilesStr.clear();
-    UiTextTimeStr.clear();
-    UiTextBestStr.clear();
+    shared.UiTextLevelStr.clear();
+    shared.UiTextTilesStr.clear();
+    shared.UiTextTimeStr.clear();
+    shared.UiTextBestStr.clear();
     titleImage_ = Find(eng, "/Canvas/TitleImage");
     barBack_ = Find(eng, "/Canvas/ProgressBarBack");
     bar_ = Find(eng, "/Canvas/ProgressBar");
@@ -78,17 +78,18 @@ void UI_Script::OnDrawInterface() {
     if (!texts_[0]) {
         return;
     }
-    const std::array<const std::string*, 4> shared = {&UiTextLevelStr, &UiTextTilesStr,
-                                                      &UiTextTimeStr, &UiTextBestStr};
+    const std::array<const std::string*, 4> copied = {&shared.UiTextLevelStr,
+                                                      &shared.UiTextTilesStr, &shared.UiTextTimeStr,
+                                                      &shared.UiTextBestStr};
     for (size_t i = 0; i < texts_.size(); ++i) {
         engine::Object* o = texts_[i].Get();
         auto* text = o != nullptr ? o->GetComponent<engine::Text>() : nullptr;
-        if (text != nullptr && text->text != *shared[i]) {
-            text->text = *shared[i];
+        if (text != nullptr && text->text != *copied[i]) {
+            text->text = *copied[i];
         }
     }
     if (engine::Object* o = bar_.Get()) {
-        const engine::Vec3 scale(ProgressBarVal, 1.0f, 1.0f);
+        const engine::Vec3 scale(shared.ProgressBarVal, 1.0f, 1.0f);
         if (o->LocalScale() != scale) {
             o->SetLocalScale(scale);
         }
