@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kMagic = "tilebreak-input";
 constexpr uint64_t kFnvStart = 1469598103934665603ull;
 constexpr size_t kMaxLine = 512;
+// Six hours of play at 120 frames a second; more is a damaged or hostile file, not a run.
+constexpr size_t kMaxFrames = 6u * 3600u * 120u;
 
 uint64_t Fnv(uint64_t h, const char* text, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -78,13 +80,27 @@ bool InputRecordingFile::Read(const std::filesystem::path& file, const std::stri
     }
     const std::string name = file.string();
     std::string line;
+    line.reserve(kMaxLine);
     int lineNo = 0;
+    bool tooLong = false;
+    // Reads at most kMaxLine characters of a line, so that a file without line ends (a device,
+    // a damaged file) cannot make the reader take memory without bound.
     auto next = [&]() -> bool {
-        if (!std::getline(in, line)) {
+        line.clear();
+        int c = 0;
+        while ((c = in.get()) != std::char_traits<char>::eof() && c != '\n') {
+            if (line.size() == kMaxLine) {
+                ++lineNo;
+                tooLong = true;
+                return false;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (c == std::char_traits<char>::eof() && line.empty()) {
             return false;
         }
         ++lineNo;
-        return line.size() <= kMaxLine;
+        return true;
     };
     auto damaged = [&](const std::string& why) {
         error = name + " line " + std::to_string(lineNo) + ": damaged recording (" + why + ")";
@@ -138,6 +154,9 @@ bool InputRecordingFile::Read(const std::filesystem::path& file, const std::stri
             }
             return true;
         }
+        if (frames.size() == kMaxFrames) {
+            return damaged("more frames than a run can have");
+        }
         RecordedFrame f;
         if (!ParseFrame(line, f)) {
             return damaged("unreadable frame");
@@ -145,7 +164,7 @@ bool InputRecordingFile::Read(const std::filesystem::path& file, const std::stri
         checksum = Fnv(checksum, line.data(), line.size());
         frames.push_back(f);
     }
-    return damaged(line.size() > kMaxLine ? "line too long" : "the file ends before its end line");
+    return damaged(tooLong ? "line too long" : "the file ends before its end line");
 }
 
 std::unique_ptr<RecordingInput> RecordingInput::Create(std::unique_ptr<InputSource> inner,
