@@ -131,28 +131,42 @@ Object* FindButton(engine::World& world, std::string_view name) {
     });
 }
 
+// Steps until `ready` holds, through the navigator when the bot came from boot: a full-screen
+// ad may cover the game then, and only closing it lets play go on.
+template <class Ready>
+bool WaitUntil(engine::HeadlessRunner& runner, BootNavigator* nav, Ready ready, double seconds) {
+    return nav != nullptr ? nav->WaitUntil(ready, seconds)
+                          : runner.RunUntil(ready, static_cast<float>(seconds));
+}
+
 // Taps a shown button of the play scene with the pointer where it is laid out, once the
 // screen's button lock has run out (a press during it would be ignored). False when the button
 // is not there or the tap did not click it.
-bool Press(engine::Engine& eng, engine::HeadlessRunner& runner, std::string_view name) {
-    runner.RunUntil(
+bool Press(engine::Engine& eng, engine::HeadlessRunner& runner, BootNavigator* nav,
+           std::string_view name) {
+    WaitUntil(
+        runner, nav,
         [&] {
             auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
             return play == nullptr || play->KeyBusyTime <= 0.0f;
         },
-        3.0f);
+        3.0);
     Object* button = FindButton(eng.GetWorld(), name);
-    return button != nullptr && runner.Click(*button);
+    if (button == nullptr) {
+        return false;
+    }
+    return nav != nullptr ? nav->Tap(*button) : runner.Click(*button);
 }
 
 // Start releases play at once, as a player who does not wait for the count would.
-void PressStart(engine::Engine& eng, engine::HeadlessRunner& runner) {
-    runner.RunUntil(
+void PressStart(engine::Engine& eng, engine::HeadlessRunner& runner, BootNavigator* nav) {
+    WaitUntil(
+        runner, nav,
         [] {
             return game::MakeCube::shared.CardAmount > 0 || game::MakeCube::shared.LevelLoadFailed;
         },
-        3.0f);
-    if (!game::MakeCube::shared.LevelLoadFailed && !Press(eng, runner, "PbStart")) {
+        3.0);
+    if (!game::MakeCube::shared.LevelLoadFailed && !Press(eng, runner, nav, "PbStart")) {
         std::fprintf(stderr, "the Start button could not be pressed\n");
     }
 }
@@ -288,7 +302,7 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
         if (bot != nullptr) {
             bot->NewAttempt();
             if (pressStart)
-                PressStart(eng, runner);
+                PressStart(eng, runner, nav);
         }
         double seconds = 0.0;
         r.outcome = PlayAttempt(eng, runner, bot, nav, seconds, r.stallSeconds);
@@ -323,7 +337,7 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
             runner.Step();
             continue;
         }
-        if (!Press(eng, runner, game::names::kButtonAgain)) {
+        if (!Press(eng, runner, nav, game::names::kButtonAgain)) {
             r.outcome = "no-again-button";
             break;
         }
@@ -481,12 +495,12 @@ int RunAutoplay(const Options& options) {
             // On to the next level the way a player goes: Next on the dialog, and Exit back to
             // the selection screen after the last one.
             if (number < o.levelTo) {
-                started = Press(*eng, runner, "ButtonNext");
+                started = Press(*eng, runner, nullptr, "ButtonNext");
                 if (!started)
                     std::fprintf(stderr, "level %d: the Next button could not be pressed\n",
                                  number);
                 runner.Step();
-            } else if (!Press(*eng, runner, "ButtonExit")) {
+            } else if (!Press(*eng, runner, nullptr, "ButtonExit")) {
                 std::fprintf(stderr, "level %d: the Exit button could not be pressed\n", number);
             }
         } else if (nav != nullptr && r.attempts > 0) {

@@ -96,10 +96,20 @@ bool BootNavigator::WaitFor(std::string_view scene, double seconds) {
         seconds);
 }
 
+bool BootNavigator::Tap(engine::Object& button) {
+    const engine::ObjectRef ref = button.Ref();
+    // An ad that covers the game comes in a frame or two; the tap on its close button must be
+    // released before the game's own button can be pressed.
+    for (long f = 30 * 60; f > 0 && (tapHeld_ || (sdk_ != nullptr && sdk_->Covering())); --f) {
+        Step();
+    }
+    return ref && runner_.Click(button);
+}
+
 bool BootNavigator::Press(std::string_view path) {
     engine::Object* o = engine_.FindPath(path);
     loadsBeforePress_ = engine_.SceneLoads();
-    if (o == nullptr || !runner_.Click(*o)) {
+    if (o == nullptr || !Tap(*o)) {
         return Fail("no control " + std::string(path));
     }
     return true;
@@ -200,7 +210,7 @@ bool BootNavigator::LeaveLevel(bool next) {
         }
     }
     loadsBeforePress_ = engine_.SceneLoads();
-    if (found == nullptr || !runner_.Click(*found)) {
+    if (found == nullptr || !Tap(*found)) {
         return Fail(std::string("no ") + name);
     }
     const std::string_view scene =

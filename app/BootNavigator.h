@@ -32,6 +32,9 @@ class BootNavigator {
     /// frame's pointer was used for it (the bot must not move then).
     bool HandleSdk();
     const std::string& Failure() const { return failure_; }
+    /// Taps a button of the game once no SDK panel covers it (closing full-screen ads first,
+    /// as a player must); true when the tap clicked it.
+    bool Tap(engine::Object& button);
 
     /// One frame, SDK panels handled first.
     void Step();

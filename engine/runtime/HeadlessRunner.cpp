@@ -12,21 +12,32 @@ void HeadlessRunner::Step(int frames) {
 }
 
 void HeadlessRunner::RunFor(float seconds) {
-    const double end = engine_.GetTime().time + seconds - frameTime_ * 0.5;
+    const double end = seconds - frameTime_ * 0.5;
+    double waited = 0.0;
     do {
-        Step();
-    } while (engine_.GetTime().time < end);
+        waited += StepCounted();
+    } while (waited < end);
 }
 
 bool HeadlessRunner::RunUntil(const std::function<bool()>& condition, float maxSeconds) {
-    const double end = engine_.GetTime().time + maxSeconds;
-    while (engine_.GetTime().time < end) {
-        Step();
+    double waited = 0.0;
+    while (waited < maxSeconds) {
+        waited += StepCounted();
         if (condition()) {
             return true;
         }
     }
     return false;
+}
+
+double HeadlessRunner::StepCounted() {
+    // Game time stands still while the engine is paused (a full-screen ad covers the game),
+    // yet the frames go by for whoever waits: a paused frame counts its frame time, so a wait
+    // under a pause still ends.
+    const double before = engine_.GetTime().time;
+    const bool paused = engine_.Paused();
+    Step();
+    return paused ? frameTime_ : engine_.GetTime().time - before;
 }
 
 void HeadlessRunner::PointerTo(Vec2 position, bool held) {

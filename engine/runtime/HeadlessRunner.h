@@ -17,10 +17,11 @@ class HeadlessRunner {
     void SetFrameTime(float dt) { frameTime_ = dt; }
 
     void Step(int frames = 1);
-    /// Steps until `seconds` of game time have passed (at least one frame).
+    /// Steps until `seconds` of game time have passed (at least one frame). A frame the engine
+    /// spends paused counts its frame time: the wait ends even while the game stands still.
     void RunFor(float seconds);
     /// Steps until the condition holds, checked after every frame; false when `maxSeconds` of
-    /// game time went by first.
+    /// game time went by first (paused frames counted as for RunFor).
     bool RunUntil(const std::function<bool()>& condition, float maxSeconds);
 
     // Pointer input for the next frame, in screen pixels (Y up from the bottom).
@@ -35,6 +36,9 @@ class HeadlessRunner {
     bool Click(std::string_view path);
 
   private:
+    /// One step; the time it counts for a wait.
+    double StepCounted();
+
     Engine& engine_;
     float frameTime_;
     Vec2 pointer_{0.0f};

@@ -206,6 +206,26 @@ TEST_F(EngineTest, FrameTimeIsClampedAndGameTimeAdvances) {
     EXPECT_NEAR(engine->GetTime().time, engine->GetTime().maxDeltaTime, 1e-6);
 }
 
+TEST_F(EngineTest, BoundedWaitsEndWhileTheEngineIsPaused) {
+    // A full-screen ad pauses the game: game time stands still, yet a bounded wait must end.
+    HeadlessRunner runner(*engine, 1.0f / 60.0f);
+    runner.Step();
+    const double before = engine->GetTime().time;
+    const auto rendered = [&] { return engine->GetRenderer().Stats().frames; };
+    engine->Pause();
+    auto start = rendered();
+    EXPECT_FALSE(runner.RunUntil([] { return false; }, 0.5f));
+    EXPECT_NEAR(static_cast<double>(rendered() - start), 30.0, 1.0);
+    start = rendered();
+    runner.RunFor(0.25f);
+    EXPECT_NEAR(static_cast<double>(rendered() - start), 15.0, 1.0);
+    EXPECT_EQ(engine->GetTime().time, before);
+
+    engine->Resume();
+    EXPECT_TRUE(runner.RunUntil([&] { return engine->GetTime().time >= before + 0.2; }, 0.5f));
+    EXPECT_NEAR(engine->GetTime().time - before, 0.2, 1.0 / 60.0);
+}
+
 TEST_F(EngineTest, RandomRangesAreInclusiveAndSeedable) {
     Random a(42), b(42);
     bool sawLow = false, sawHigh = false;
