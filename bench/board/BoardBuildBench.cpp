@@ -10,7 +10,7 @@
 #include "game/Scripts/LayoutText.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/TableName.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/TableName.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 // Every heap allocation of the process is counted: the C library's allocation functions and
 // operator new; Bullet's blocks come from malloc through its pool.

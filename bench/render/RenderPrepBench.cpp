@@ -10,7 +10,7 @@
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace {
 

@@ -10,35 +10,17 @@
 #include "app/AutoplayBot.h"
 #include "app/WindowedGame.h"
 #include "engine/runtime/HeadlessRunner.h"
-#include "game/GameRegistry.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PaddleScript.h"
-#include "tests/game/GameTestSupport.h"
-#include "tests/render/XvfbDisplay.h"
+#include "tests/support/GameTestSupport.h"
+#include "tests/support/WindowEngine.h"
+#include "tests/support/XvfbDisplay.h"
 
 namespace {
 
 render_test::XvfbDisplay& Display() {
     static render_test::XvfbDisplay display;
     return display;
-}
-
-std::unique_ptr<engine::Engine> MakeWindowEngine(const app::WindowServices& w) {
-    game::ResetSharedState();
-    engine::EngineConfig config;
-    config.assetRoot = TB_ASSET_DIR;
-    config.logToConsole = false;
-    auto services = [&](engine::Log& log) {
-        engine::EngineServices s;
-        if (w.makeInput)
-            s.input = w.makeInput();
-        if (w.makeRenderer)
-            s.renderer = w.makeRenderer(log);
-        return s;
-    };
-    auto eng = std::make_unique<engine::Engine>(config, services);
-    game::RegisterGameBehaviours(eng->Registry());
-    return eng;
 }
 
 void BM_DrawCallsFullBoardEightBalls(benchmark::State& state) {
@@ -53,7 +35,7 @@ void BM_DrawCallsFullBoardEightBalls(benchmark::State& state) {
         1 + game::testing::LevelWithMostRecords(
                 *std::make_unique<engine::Resources>(TB_ASSET_DIR, *std::make_unique<engine::Log>())
                      .get());
-    if (!game.Open(o, false, MakeWindowEngine)) {
+    if (!game.Open(o, false, render_test::WindowEngineMaker(TB_ASSET_DIR, false))) {
         state.SkipWithError("no window");
         return;
     }

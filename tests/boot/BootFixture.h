@@ -15,7 +15,7 @@
 #include "engine/ui/InterfaceLayer.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/StartScript.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game::boottest {
 

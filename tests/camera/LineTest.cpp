@@ -2,7 +2,7 @@
 
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/LineController.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace {
 

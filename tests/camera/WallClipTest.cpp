@@ -3,7 +3,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Cameras/ProtectCameraFromWallClip.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "game/Scripts/Sub/TextSpacing.h"
 #include "game/Scripts/TextProc.h"
 #include "game/Scripts/UI/UI_Script.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PlayScript.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game::flowtest {
 

@@ -11,7 +11,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/LayoutText.h"
 #include "game/Scripts/MakeCube.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/TableName.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/TableName.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game {
 namespace {

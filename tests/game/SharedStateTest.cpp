@@ -24,7 +24,7 @@
 #include "game/Scripts/StartScript.h"
 #include "game/Scripts/TableName.h"
 #include "game/Scripts/UI/UI_Script.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game {
 namespace {

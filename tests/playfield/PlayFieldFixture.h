@@ -8,7 +8,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "game/Scripts/PaddleScript.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "stb_image.h"
-#include "tests/render/XvfbDisplay.h"
+#include "tests/support/XvfbDisplay.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/FramePrep.h"
 #include "engine/render/RenderComponents.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace {
 

@@ -11,32 +11,13 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/TileAtlasLayout.h"
 #include "engine/runtime/HeadlessRunner.h"
-#include "game/GameRegistry.h"
-#include "tests/render/XvfbDisplay.h"
+#include "tests/support/WindowEngine.h"
+#include "tests/support/XvfbDisplay.h"
 
 namespace {
 
 using engine::Vec3;
 using engine::Vec4;
-
-std::unique_ptr<engine::Engine> MakeWindowEngine(const app::WindowServices& w) {
-    game::ResetSharedState();
-    engine::EngineConfig config;
-    config.assetRoot = TB_ASSET_DIR;
-    config.logToConsole = false;
-    config.captureLog = true;
-    auto services = [&](engine::Log& log) {
-        engine::EngineServices s;
-        if (w.makeInput)
-            s.input = w.makeInput();
-        if (w.makeRenderer)
-            s.renderer = w.makeRenderer(log);
-        return s;
-    };
-    auto eng = std::make_unique<engine::Engine>(config, services);
-    game::RegisterGameBehaviours(eng->Registry());
-    return eng;
-}
 
 struct Picture {
     int width = 0, height = 0;
@@ -85,7 +66,7 @@ class WindowFrames : public testing::Test {
         o.levelGiven = true;  // straight into play, as --level does
         o.width = width;
         o.height = height;
-        const bool ok = game.Open(o, player, MakeWindowEngine);
+        const bool ok = game.Open(o, player, render_test::WindowEngineMaker(TB_ASSET_DIR));
         // Software GL is slow: only the frames a test looks at are drawn.
         if (ok && !player)
             game.Gl().SetDrawing(false);

@@ -14,7 +14,7 @@
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/PlayScript.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameTestSupport.h"
 
 namespace game::tiles_test {
 

@@ -1,24 +1,18 @@
-#pragma once
+#include "tests/support/GameTestSupport.h"
 
 #include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/runtime/Engine.h"
 #include "game/GameRegistry.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/TableName.h"
 
 namespace game::testing {
 
-/// An engine over an asset folder with the game's behaviours registered, its shared state
-/// fresh and, unless told otherwise (benchmarks), its log captured.
-inline std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& assets,
-                                                  bool captureLog = true) {
+std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& assets, bool captureLog) {
     ResetSharedState();
     engine::EngineConfig config;
     config.assetRoot = assets;
@@ -29,8 +23,7 @@ inline std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& a
     return eng;
 }
 
-/// The level index with the most layout records: the fullest board of the catalogue.
-inline int LevelWithMostRecords(engine::Resources& resources) {
+int LevelWithMostRecords(engine::Resources& resources) {
     int best = 0;
     long bestRecords = 0;
     for (int i = 0; i < TableName::kLevelCount; ++i) {
@@ -44,10 +37,8 @@ inline int LevelWithMostRecords(engine::Resources& resources) {
     return best;
 }
 
-/// A bare ball with the play field's ball physics (no BallScript): a sphere of radius 0.75 that
-/// bounces with restitution 1, without friction, damping or gravity, and keeps its height.
-inline engine::Object& MakePlainBall(engine::Engine& eng, std::string name, engine::Vec3 from,
-                                     engine::Vec3 velocity) {
+engine::Object& MakePlainBall(engine::Engine& eng, std::string name, engine::Vec3 from,
+                              engine::Vec3 velocity) {
     engine::Object* ball = eng.GetWorld().Create(std::move(name));
     ball->SetPosition(from);
     auto& shape = ball->AddComponent<engine::Collider>();
@@ -67,9 +58,7 @@ inline engine::Object& MakePlainBall(engine::Engine& eng, std::string name, engi
     return *ball;
 }
 
-/// Switches the level play manager of a freshly loaded scene off, for tests that drive the board
-/// builder or the physics themselves.
-inline void RemovePlayFlow(engine::Engine& eng) {
+void RemovePlayFlow(engine::Engine& eng) {
     std::vector<engine::Object*> stack = eng.GetWorld().Roots();
     while (!stack.empty()) {
         engine::Object* o = stack.back();
@@ -82,29 +71,19 @@ inline void RemovePlayFlow(engine::Engine& eng) {
     }
 }
 
-/// Runs a test inside a fresh temporary directory (the editor's file is relative to it).
-class ScopedWorkDir {
-  public:
-    explicit ScopedWorkDir(const std::string& tag)
-        : old_(std::filesystem::current_path()),
-          dir_(std::filesystem::temp_directory_path() /
-               ("tilebreak-" + tag + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-    }
-    ~ScopedWorkDir() {
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    ScopedWorkDir(const ScopedWorkDir&) = delete;
-    ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
-    const std::filesystem::path& Path() const { return dir_; }
+ScopedWorkDir::ScopedWorkDir(const std::string& tag)
+    : old_(std::filesystem::current_path()),
+      dir_(std::filesystem::temp_directory_path() /
+           ("tilebreak-" + tag + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+}
 
-  private:
-    std::filesystem::path old_;
-    std::filesystem::path dir_;
-};
+ScopedWorkDir::~ScopedWorkDir() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
 
 }  // namespace game::testing
