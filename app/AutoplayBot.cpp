@@ -268,4 +268,21 @@ void AutoplayBot::DragBy(float pixels) {
     runner_.PointerDown(pointer_);
 }
 
+void MissingPlayer::Think() {
+    if (!game::PaddleScript::shared.StartFiredFlag) {
+        if (dragX_ > 0.0f) {
+            // The finger comes off before the bot aims the next ball.
+            runner_.PointerUp();
+            dragX_ = 0.0f;
+        } else {
+            bot_.Think();
+        }
+        return;
+    }
+    if (dragX_ <= 0.0f)
+        dragX_ = static_cast<float>(engine_.ScreenWidth()) * 0.5f;
+    dragX_ = std::max(1.0f, dragX_ - 12.0f);
+    runner_.PointerTo({dragX_, static_cast<float>(engine_.ScreenHeight()) * 0.2f}, true);
+}
+
 }  // namespace app

@@ -67,4 +67,22 @@ class AutoplayBot {
     std::vector<Box> blocks_;
 };
 
+/// A player who launches every ball and then lets it go: the bot aims and launches, then the
+/// paddle is dragged into a corner and held there until the ball is lost, so the lives run
+/// out. This is how a game over gets on screen for a picture.
+class MissingPlayer {
+  public:
+    MissingPlayer(engine::Engine& engine, engine::HeadlessRunner& runner, AutoplayBot& bot)
+        : engine_(engine), runner_(runner), bot_(bot) {}
+
+    /// Decides this frame's pointer; call before every runner step.
+    void Think();
+
+  private:
+    engine::Engine& engine_;
+    engine::HeadlessRunner& runner_;
+    AutoplayBot& bot_;
+    float dragX_ = 0.0f;  ///< where the finger holds the paddle; 0 while it is off the screen
+};
+
 }  // namespace app

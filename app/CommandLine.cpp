@@ -45,7 +45,11 @@ bool IsScreenshotMoment(const std::string& at) {
         if (at == m)
             return true;
     }
-    return false;
+    return IsPlayMoment(at);
+}
+
+bool IsPlayMoment(const std::string& at) {
+    return at == "start" || at == "play" || at == "clear" || at == "gameover";
 }
 
 std::string UsageText() {
@@ -66,7 +70,8 @@ std::string UsageText() {
            "  --demo                 build the first level headless and show it settle\n"
            "  --autoplay --levels A-B  let the bot play level numbers A to B\n"
            "  --at EVENT             with --screenshot: the moment to take it: boot, consent,\n"
-           "                         menu, selection, interstitial\n"
+           "                         menu, selection, interstitial, or of the bot playing\n"
+           "                         --level: start, play, clear, gameover\n"
            "  --from-boot            the bot starts at the first scene: consent, menu, selection\n"
            "  --ads MODE             how the simulated ad network answers: fill (default),\n"
            "                         nofill, error, noanswer, consent-required, consent-error\n"
@@ -116,7 +121,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--at") {
             if (!value(o.at) || !IsScreenshotMoment(o.at))
-                return fail("--at needs one of boot, consent, menu, selection, interstitial");
+                return fail(
+                    "--at needs one of boot, consent, menu, selection, interstitial, start, "
+                    "play, clear, gameover");
         } else if (a == "--from-boot") {
             o.fromBoot = true;
         } else if (a == "--ads") {

@@ -39,7 +39,8 @@ struct Options {
     /// The bot starts at the first scene and goes through consent, menu and selection.
     bool fromBoot = false;
     /// --screenshot at a moment of the game rather than after --frames frames: boot,
-    /// consent, menu, selection, interstitial.
+    /// consent, menu, selection, interstitial; or of the bot playing --level: start, play,
+    /// clear, gameover.
     std::string at;
     bool levelGiven = false;
 };
@@ -54,5 +55,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 /// The moments `--at` knows.
 bool IsScreenshotMoment(const std::string& at);
+/// The moments of a level the bot plays (start, play, clear, gameover).
+bool IsPlayMoment(const std::string& at);
 
 }  // namespace app

@@ -12,7 +12,6 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/PhysicsBridge.h"
 #include "game/Scripts/Outcome.h"
-#include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
 
 namespace app {
@@ -60,6 +59,9 @@ int RunScreenshot(const Options& options) {
         std::filesystem::remove_all(fresh);
         o.dataDir = fresh.string();
     }
+    // A moment of play opens straight into the level, as --level does.
+    if (IsPlayMoment(o.at))
+        o.levelGiven = true;
     WindowedGame game;
     if (!game.Open(o, false, [&](const WindowServices& s) { return MakeEngine(o, s); })) {
         std::fprintf(stderr,
@@ -78,11 +80,13 @@ int RunScreenshot(const Options& options) {
     engine::Engine& eng = game.Eng();
     engine::HeadlessRunner runner(eng);
     std::unique_ptr<AutoplayBot> bot;
+    std::unique_ptr<MissingPlayer> missing;
     if (o.autoplay)
         bot = std::make_unique<AutoplayBot>(eng, runner);
+    if (bot && o.botMisses)
+        missing = std::make_unique<MissingPlayer>(eng, runner, *bot);
     FrameFigures figures;
     engine::DebugOverlay overlay;
-    float missX = 0.0f;
     // Every frame is prepared, so that effects age as on screen; only the last one is drawn.
     game.Gl().SetDrawing(false);
     int frames = o.frames;
@@ -96,22 +100,10 @@ int RunScreenshot(const Options& options) {
             ended = true;
             frames = i + o.afterDialog + 1;
         }
-        // A missing bot only aims and launches, then drags the paddle into the corner and
-        // holds it there.
-        if (bot && (!o.botMisses || !game::PaddleScript::shared.StartFiredFlag)) {
-            if (missX > 0.0f) {
-                // The finger comes off before the bot aims the next ball.
-                runner.PointerUp();
-                missX = 0.0f;
-            } else {
-                bot->Think();
-            }
-        } else if (bot) {
-            if (missX <= 0.0f)
-                missX = static_cast<float>(eng.ScreenWidth()) * 0.5f;
-            missX = std::max(1.0f, missX - 12.0f);
-            runner.PointerTo({missX, static_cast<float>(eng.ScreenHeight()) * 0.2f}, true);
-        }
+        if (missing)
+            missing->Think();
+        else if (bot)
+            bot->Think();
         if (i + 1 == frames) {
             game.Gl().SetDrawing(true);
             if (o.stats) {

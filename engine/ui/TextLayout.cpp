@@ -52,6 +52,7 @@ uint64_t TextGeometryKey(const Text& text, int fontLevel, Vec2 rectSize) {
 void TextLayout::Build(const Text& text, const FontAtlas& font, float pixelsPerUnit, Vec2 rectMin,
                        Vec2 rectMax, std::vector<TextVertex>& out) {
     out.clear();
+    lines_.clear();
     if (!font.Loaded() || text.fontSize <= 0) {
         return;
     }
@@ -100,12 +101,20 @@ void TextLayout::Build(const Text& text, const FontAtlas& font, float pixelsPerU
 
     const Vec2 blank = font.BlankUv();
     const Vec4 blankUv(blank.x, blank.y, blank.x, blank.y);
+    const auto endLine = [&](const std::vector<TextVertex>& mesh) {
+        Line l;
+        l.endQuad = mesh.size() / 4;
+        const size_t first = lines_.empty() ? 0 : lines_.back().endQuad;
+        l.drawn = Extent(mesh, first, l.endQuad, l.left, l.right);
+        lines_.push_back(l);
+    };
     size_t line = 0;
     float x = lineStart(0);
     for (size_t i = 0; i < text.text.size();) {
         const uint32_t cp = NextCodepoint(text.text, i);
         if (cp == '\n') {
             Quad(out, Vec2(x, baseline), Vec2(x, baseline), blankUv);
+            endLine(out);
             ++line;
             baseline -= lineHeight;
             x = lineStart(line);
@@ -119,6 +128,44 @@ void TextLayout::Build(const Text& text, const FontAtlas& font, float pixelsPerU
             Quad(out, Vec2(x, baseline), Vec2(x, baseline), blankUv);
         }
         x += g.advance * k;
+    }
+    endLine(out);
+}
+
+bool TextLayout::Extent(const std::vector<TextVertex>& mesh, size_t first, size_t end, float& left,
+                        float& right) {
+    bool any = false;
+    for (size_t q = first; q < end && q * 4 + 3 < mesh.size(); ++q) {
+        const TextVertex* c = &mesh[q * 4];
+        if (c[0].position == c[2].position) {
+            continue;  // a space or a line feed
+        }
+        for (int k = 0; k < 4; ++k) {
+            const float x = c[k].position.x;
+            left = any ? std::min(left, x) : x;
+            right = any ? std::max(right, x) : x;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void TextLayout::Realign(const Text& text, std::vector<TextVertex>& mesh) const {
+    if (text.align == TextAlign::Left) {
+        return;
+    }
+    size_t first = 0;
+    for (const Line& l : lines_) {
+        float left = 0.0f, right = 0.0f;
+        if (l.drawn && Extent(mesh, first, l.endQuad, left, right)) {
+            const float shift = text.align == TextAlign::Right
+                                    ? l.right - right
+                                    : (l.left + l.right - left - right) * 0.5f;
+            for (size_t v = first * 4; v < l.endQuad * 4 && v < mesh.size(); ++v) {
+                mesh[v].position.x += shift;
+            }
+        }
+        first = l.endQuad;
     }
 }
 

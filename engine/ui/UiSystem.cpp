@@ -120,9 +120,13 @@ void UiSystem::LayoutCanvas(Object& canvasObject, Canvas& canvas, int width, int
     }
     // The screen in the canvas's units. The canvas object may itself be moved (the tall
     // screen layout lowers it); its children move with it, so the screen is not offset here.
-    const Vec2 full(w / s, h / s);
-    const Vec2 safeMin(safeArea_.left / s, safeArea_.bottom / s);
-    const Vec2 safeMax((w - safeArea_.right) / s, (h - safeArea_.top) / s);
+    // A world-view canvas holds its children in world units around its own place: there is no
+    // screen rectangle to anchor them to (anchoring them threw them thousands of pixels off).
+    const bool screen = !canvas.worldView;
+    const Vec2 full = screen ? Vec2(w / s, h / s) : Vec2(0.0f);
+    const Vec2 safeMin = screen ? Vec2(safeArea_.left / s, safeArea_.bottom / s) : Vec2(0.0f);
+    const Vec2 safeMax =
+        screen ? Vec2((w - safeArea_.right) / s, (h - safeArea_.top) / s) : Vec2(0.0f);
     for (size_t i = 0; i < canvasObject.ChildCount(); ++i) {
         if (Object* child = canvasObject.Child(i)) {
             Walk(*child, Vec2(0.0f), full, safeMin, safeMax, true, s);
@@ -219,6 +223,7 @@ void UiSystem::RebuildText(Object& object, Text& text, Vec2 localMin, Vec2 local
         for (MeshEffect* effect : effects_) {
             effect->ModifyMesh(buffer);
         }
+        textLayout_.Realign(text, text.mesh);
     }
 }
 

@@ -168,10 +168,10 @@ void PlayScript::ShowUI_OneTime() {
     PlayHintLevelMess::shared.StartFlag = true;
 }
 
-void PlayScript::SendToEffects(std::string_view message) {
+void PlayScript::SendTo(std::string_view object, std::string_view message) {
     // The text drops and effects of the scene answer these; a scene without them drops them.
-    if (Object* effects = Eng().Find(kEffectsObject)) {
-        Eng().SendMessage(*effects, message, 0);
+    if (Object* target = Eng().Find(object)) {
+        Eng().SendMessage(*target, message, 0);
     }
 }
 
@@ -219,15 +219,15 @@ void PlayScript::ShowFinalDialog() {
     SetShown(FinalDialogObject, true);
     SetTextNumber(ObjTextFinal, LevelScore);
     SetTextNumber(ObjTextFinalLevel, SelLevel + 1);
-    SendToEffects("CreateFinalTime");
+    SendTo(kEffectsObject, "CreateFinalTime");
     if (LevelScore > RecordScore && LevelScore >= kRecordThreshold) {
-        SendToEffects("CreateNewRecord");
+        SendTo(kRecordTextObject, "CreateNewRecord");
     }
 }
 
 void PlayScript::ShowOverDialog() {
     SetShown(OverDialogObject, true);
-    SendToEffects("CreateGameOver");
+    SendTo(kEffectsObject, "CreateGameOver");
 }
 
 void PlayScript::CreateExpFinal() {

@@ -197,8 +197,11 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     void ShowFinalDialog();
     void ShowOverDialog();
     /// A named message to the scene's text drops and effects object.
-    void SendToEffects(std::string_view message);
+    /// A scene event for the effects (the game-over title, the final effect) or, on its own
+    /// object so that the game-over event does not reach it, the new-record text drop.
+    void SendTo(std::string_view object, std::string_view message);
     static constexpr std::string_view kEffectsObject = "Effects";
+    static constexpr std::string_view kRecordTextObject = "RecordText";
     void CreateExpFinal();
     void OnButtonSave();
     void OnButtonLoad();

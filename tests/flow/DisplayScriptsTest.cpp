@@ -227,7 +227,8 @@ struct Spaced : Behaviours {
     TextSpacing* spacing = nullptr;
 
     /// Each character's left edge, after a layout without and then with the effect.
-    std::vector<float> Shift(const std::string& s, float amount) {
+    std::vector<float> Shift(const std::string& s, float amount,
+                             engine::TextAlign align = engine::TextAlign::Left) {
         if (text == nullptr) {
             canvas->AddComponent<engine::Canvas>();
             Object* o = eng->GetWorld().Create("Title", canvas);
@@ -236,6 +237,7 @@ struct Spaced : Behaviours {
             text->shadow = false;
             spacing = &eng->Registry().AddBehaviour<TextSpacing>(*o);
         }
+        text->align = align;
         text->text = s;
         spacing->SetEnabled(false);
         runner.Step();
@@ -249,7 +251,8 @@ struct Spaced : Behaviours {
         std::vector<float> out;
         for (size_t q = 0; q < plain.size() / 4; ++q) {
             out.push_back(text->mesh[q * 4].position.x - plain[q * 4].position.x);
-            EXPECT_EQ(text->mesh[q * 4 + 1].position.x - plain[q * 4 + 1].position.x, out.back());
+            EXPECT_NEAR(text->mesh[q * 4 + 1].position.x - plain[q * 4 + 1].position.x, out.back(),
+                        1e-3f);
             EXPECT_EQ(text->mesh[q * 4 + 3].position.y, plain[q * 4 + 3].position.y);
         }
         return out;
@@ -263,6 +266,34 @@ TEST_F(Spaced, EachCharacterMovesByItsPlaceInItsLine) {
     EXPECT_EQ(Shift("ab\n\ncd", 2.0f), (std::vector<float>{0, 2, 4, 0, 0, 2}));
     EXPECT_EQ(Shift("abc", 0.0f), (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(Shift("abc", -1.5f), (std::vector<float>{0, -1.5f, -3}));
+}
+
+TEST_F(Spaced, CentredAndRightAlignedLinesStayInPlace) {
+    // The effect widens each line to the right; the layer puts the line back where its
+    // alignment wants it, so a spaced-out title is still in the middle.
+    struct Case {
+        std::string text;
+        float spacing;
+        engine::TextAlign align;
+        std::vector<float> shifts;
+    };
+    using engine::TextAlign;
+    const Case cases[] = {
+        {"abc", 2.0f, TextAlign::Center, {-2, 0, 2}},
+        {"abc", 2.0f, TextAlign::Right, {-4, -2, 0}},
+        // Each line on its own (the line feed moves with its line): the longer grows more.
+        {"abcde\nab", 1.0f, TextAlign::Center, {-2, -1, 0, 1, 2, 3, -0.5f, 0.5f}},
+        // A space counts as a character but draws nothing.
+        {"a c", 1.0f, TextAlign::Center, {-1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<float> got = Shift(c.text, c.spacing, c.align);
+        ASSERT_EQ(got.size(), c.shifts.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i], c.shifts[i], 1e-3f) << "character " << i;
+        }
+    }
 }
 
 TEST(LineMy, RecordsCoverSixStreamVerticesACharacter) {

@@ -160,6 +160,27 @@ TEST_P(Interface, TheGameOverDialogsButtonsWork) {
     }
 }
 
+TEST_P(Interface, TheGameOverTitleDropsOntoTheTopOfItsDialog) {
+    StartAndPlay(5);
+    Play().LifeCount = 0;
+    MakeCube::shared.FinalFlag = 9;
+    ASSERT_TRUE(runner.RunUntil([] { return PlayScript::shared.GameOverType == 10; }, 4.0f));
+    runner.RunFor(1.0f);  // the drop takes 0.7 s
+    engine::Object* title = Eng().FindPath("text_gameover/Text");
+    ASSERT_NE(title, nullptr);
+    Vec4 drawn(0.0f);
+    ASSERT_TRUE(Ui().ScreenRect(*title, drawn)) << "the title is not laid out";
+    EXPECT_GT(title->GetComponent<engine::Text>()->color.a, 0.0f);
+    const Vec4 frame = RectOf("UiPanel/OverPanel/Canvas/Frame");
+    const Vec4 caption = RectOf("UiPanel/OverPanel/Canvas/TextOver");
+    const Vec2 c = Centre(drawn);
+    EXPECT_NEAR(c.x, Centre(frame).x, 0.02f * static_cast<float>(GetParam().width))
+        << "centred on the dialog";
+    EXPECT_GT(c.y, caption.w) << "above the caption";
+    EXPECT_LT(drawn.w, frame.w) << "inside the dialog's frame";
+    EXPECT_EQ(Log().CountContaining("missing template"), 0) << "only the title answers";
+}
+
 TEST_P(Interface, TextsAndButtonsStayOnTheScreenAndAreBigEnoughForAFinger) {
     StartAndPlay(0);
     MakeCube::shared.CardAmount = 0;

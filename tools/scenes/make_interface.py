@@ -162,10 +162,13 @@ scene = {"objects": [obj("UiPanel", comps=[{"type": "AudioSource", "volume": 1.0
         ]),
     ]), obj("Effects", comps=[
         {"type": "FinalProc"},
+        {"type": "SpecialEffectsScript", "fireEffect": "Particles/MyRainbowExplode2Paired"},
+    ]),
+    # Only the new-record drop of this one is used; the game-over title is the effects' own.
+    obj("RecordText", comps=[
         {"type": "TextProc", "NewRecordObj": "Text/text_newrecord",
          "NewRecordObjSpeed": [10, -10], "NewRecordObjStartPosition": [0, 4, -8],
          "NewRecordObjEndPosition": [0, 0, -8]},
-        {"type": "SpecialEffectsScript", "fireEffect": "Particles/MyRainbowExplode2Paired"},
     ])]}
 for o in scene["objects"]:
     o.pop("position", None)
