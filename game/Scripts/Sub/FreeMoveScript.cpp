@@ -14,8 +14,7 @@ void FreeMoveScript::OnFrame() {
         return;
     }
     const float dt = Eng().GetTime().deltaTime;
-    if (DelayTime >= 0.0f) {
-        DelayTime -= dt;
+    if (StillWaiting(DelayTime, dt, DelayHolds::AtZero)) {
         return;
     }
     engine::Object& self = GetObject();

@@ -24,23 +24,18 @@ void GuiMoveToScript::OnFrame() {
     }
     const float dt = Eng().GetTime().deltaTime;
     engine::Object& self = GetObject();
+    if (StillWaiting(DelayTime, dt, DelayHolds::AtZero)) {
+        return;
+    }
     if (Status == kFly) {
-        if (DelayTime >= 0.0f) {
-            DelayTime -= dt;
-            return;
-        }
         if (MoveTime > 0.0f) {
             MoveTime -= dt;
-            self.SetPosition(StepToward(self.Position(), NewPosition, Speed * dt));
+            StepWorldToward(self, NewPosition, Speed * dt);
             if (MoveTime <= 0.0f) {
                 self.SetPosition(NewPosition);
                 Status = kArrived;
             }
         }
-        return;
-    }
-    if (DelayTime >= 0.0f) {
-        DelayTime -= dt;
         return;
     }
     if (MoveTime >= 0.0f) {

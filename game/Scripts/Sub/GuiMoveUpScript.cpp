@@ -28,8 +28,7 @@ void GuiMoveUpScript::OnFrame() {
         StartFlag = 2;
     }
     const float dt = Eng().GetTime().deltaTime;
-    if (DelayTime > 0.0f) {
-        DelayTime -= dt;
+    if (StillWaiting(DelayTime, dt, DelayHolds::AboveZero)) {
         return;
     }
     if (MoveTime <= 0.0f) {
@@ -47,7 +46,7 @@ void GuiMoveUpScript::OnFrame() {
     if (auto* text = self.GetComponent<engine::Text>()) {
         text->color.w *= kFadePerFrame;
     }
-    self.SetPosition(StepToward(self.Position(), NewPosition, Speed * dt));
+    StepWorldToward(self, NewPosition, Speed * dt);
 }
 
 }  // namespace game

@@ -1,13 +1,13 @@
 #include "game/Scripts/Sub/MoveDownScript.h"
 
 #include "engine/runtime/Engine.h"
+#include "game/Scripts/Sub/MoveStep.h"
 
 namespace game {
 
 void MoveDownScript::OnFrame() {
     const float dt = Eng().GetTime().deltaTime;
-    if (DelayTime >= 0.0f) {
-        DelayTime -= dt;
+    if (StillWaiting(DelayTime, dt, DelayHolds::AtZero)) {
         return;
     }
     engine::Object& o = GetObject();

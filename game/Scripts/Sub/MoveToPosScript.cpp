@@ -20,35 +20,14 @@ void MoveToPosScript::OnFrame() {
     if (PlayScript::shared.GameOverType != 0) {
         return;
     }
-    const float dt = Eng().GetTime().deltaTime;
-    engine::Object& self = GetObject();
-    switch (Status) {
-        case 1:
-            DelayTime = 0.1f;
-            MoveTime = 10000.5f;
-            Status = 2;
-            break;
-        case 2:
-            if (DelayTime >= 0.0f) {
-                DelayTime -= dt;
-            }
-            if (DelayTime <= 0.0f) {
-                Status = 3;
-            }
-            break;
-        case 3:
-            if (MoveTime >= 0.0f) {
-                MoveTime -= dt;
-                self.SetLocalPosition(StepToward(self.LocalPosition(), NewPosition, kSpeed * dt));
-            }
-            if (MoveTime <= 0.0f) {
-                self.SetPosition(NewPosition);
-                Status = 9;
-            }
-            break;
-        default:
-            break;
+    if (Status == slide::kBegin) {
+        DelayTime = 0.1f;
+        MoveTime = 10000.5f;
+        Status = slide::kWaiting;
+        return;
     }
+    const float dt = Eng().GetTime().deltaTime;
+    RunTimedSlide(GetObject(), Status, DelayTime, MoveTime, NewPosition, kSpeed * dt, dt);
 }
 
 }  // namespace game

@@ -18,8 +18,7 @@ void MoveUpScript::OnStart() {
 
 void MoveUpScript::OnFrame() {
     const float dt = Eng().GetTime().deltaTime;
-    if (DelayTime >= 0.0f) {
-        DelayTime -= dt;
+    if (StillWaiting(DelayTime, dt, DelayHolds::AtZero)) {
         return;
     }
     if (MoveTime < 0.0f) {
@@ -27,7 +26,7 @@ void MoveUpScript::OnFrame() {
     }
     MoveTime -= dt;
     engine::Object& self = GetObject();
-    self.SetPosition(StepToward(self.Position(), NewPosition, dt));
+    StepWorldToward(self, NewPosition, dt);  // one unit a second
     if (engine::Vec4* color = SpriteColor(self)) {
         color->a -= kFadePerSecond * dt;
         if (color->a < kInvisible) {

@@ -1,6 +1,7 @@
 #include "game/Scripts/Sub/ObjFadeoutScript.h"
 
 #include "engine/runtime/Engine.h"
+#include "game/Scripts/Sub/MoveStep.h"
 #include "game/Scripts/Sub/Tint.h"
 
 namespace game {
@@ -15,8 +16,7 @@ void ObjFadeoutScript::OnStart() {
 
 void ObjFadeoutScript::OnFrame() {
     const float dt = Eng().GetTime().deltaTime;
-    if (DelayTime > 0.0f) {
-        DelayTime -= dt;
+    if (StillWaiting(DelayTime, dt, DelayHolds::AboveZero)) {
         return;
     }
     if (LifeTime <= 0.0f) {
