@@ -384,14 +384,31 @@ void FramePrep::AddLine(const LineRenderer& line, FrameData& out) {
     }
 }
 
+namespace {
+Mat4 ProjectionOf(const Camera& camera, int width, int height) {
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    return glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), aspect,
+                            std::max(0.01f, camera.nearPlane),
+                            std::max(camera.nearPlane + 0.1f, camera.farPlane));
+}
+}  // namespace
+
+bool ScreenPointOf(const Camera& camera, const Mat4& cameraWorld, const Vec3& point, int width,
+                   int height, Vec2& out) {
+    const Vec4 clip =
+        ProjectionOf(camera, width, height) * ViewFromObject(cameraWorld) * Vec4(point, 1.0f);
+    if (clip.w <= 1e-6f) {
+        return false;
+    }
+    out = Vec2((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width),
+               (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height));
+    return true;
+}
+
 void FramePrep::SetCamera(const Camera& camera, const Mat4& world, FrameData& out) {
     out.hasCamera = true;
     out.view = ViewFromObject(world);
-    const float aspect =
-        out.height > 0 ? static_cast<float>(out.width) / static_cast<float>(out.height) : 1.0f;
-    out.projection = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)),
-                                      aspect, std::max(0.01f, camera.nearPlane),
-                                      std::max(camera.nearPlane + 0.1f, camera.farPlane));
+    out.projection = ProjectionOf(camera, out.width, out.height);
     out.viewProjection = out.projection * out.view;
     out.cameraPosition = Translation(world);
     out.cameraRight = glm::normalize(Vec3(world[0]));

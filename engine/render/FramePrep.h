@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/RenderComponents.h"
 #include "engine/core/World.h"
 #include "engine/render/FrameData.h"
+#include "engine/render/RenderComponents.h"
 
 namespace engine {
 
@@ -63,5 +63,11 @@ class FramePrep {
 /// A view matrix that shows +X to the right of a camera looking along its +Z (the world's
 /// left-handed convention), from the camera object's world matrix.
 Mat4 ViewFromObject(const Mat4& world);
+
+/// Where a world point shows on a screen of `width` x `height` pixels through `camera`, whose
+/// object has the world matrix `cameraWorld`: pixels from the bottom-left corner, as the
+/// pointer and the interface count them. False for a point behind the camera.
+bool ScreenPointOf(const Camera& camera, const Mat4& cameraWorld, const Vec3& point, int width,
+                   int height, Vec2& out);
 
 }  // namespace engine

@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/FramePrep.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/runtime/Engine.h"
 #include "game/Scripts/PlayScript.h"
 #include "game/Scripts/SceneNames.h"
+#include "game/Scripts/Sub/GuiMoveToScript.h"
 
 namespace game {
 
@@ -28,6 +30,11 @@ constexpr std::string_view kIronBallTemplate = "CellsObject/MastBallIron";
 constexpr std::string_view kLifeEffectTemplate = "CellsObject/AddPaddleParticle";
 constexpr std::string_view kBallName = names::kLiveBall;
 constexpr std::string_view kCaughtName = names::kGone;
+// A caught item's badge ("CellsObject/Caught" + the item's name) flies to the panel.
+constexpr std::string_view kCaughtBadgePrefix = "CellsObject/Caught";
+constexpr std::string_view kHudCanvas = "UiPanel/MenuPanel/Canvas";
+constexpr std::string_view kHudBadgeTarget = "UiPanel/MenuPanel/Canvas/HudFrame";
+constexpr int kHudHearts = 3;
 
 const Vec3 kHomeLocalPosition{0.0f, 0.0f, -2.4f};
 const Vec3 kDisplayBallOffset{0.0f, 0.0f, 1.5f};
@@ -346,6 +353,42 @@ void PaddleScript::AddPaddleParticle() {
     Eng().Remove(*effect, kLifeEffectSeconds);
 }
 
+void PaddleScript::FlyCaughtToHud(std::string_view item, const Vec3& at) {
+    Object* hud = Eng().FindPath(kHudCanvas);
+    engine::Camera* camera = Eng().MainCamera();
+    engine::Vec2 screen(0.0f);
+    if (hud == nullptr || camera == nullptr ||
+        !engine::ScreenPointOf(*camera, camera->GetObject().WorldMatrix(), at, Eng().ScreenWidth(),
+                               Eng().ScreenHeight(), screen)) {
+        return;
+    }
+    std::string path(kCaughtBadgePrefix);
+    path += item;
+    Object* badge = Eng().Instantiate(path, Vec3(0.0f), kNoRotation, hud);
+    if (badge == nullptr) {
+        return;
+    }
+    // An extra life goes to the first empty heart, as the player sees it; anything else lands
+    // on the middle of the panel.
+    std::string target(kHudBadgeTarget);
+    if (item == names::kItemExtraLife) {
+        for (int i = 0; i < kHudHearts; ++i) {
+            const std::string slot = std::to_string(i);
+            const Object* heart = hud->FindPath("ImageLife" + slot);
+            if (heart != nullptr && !heart->ActiveSelf()) {
+                target = std::string(kHudCanvas) + "/LifeSlot" + slot;
+                break;
+            }
+        }
+    }
+    Object* to = Eng().FindPath(target);
+    // Children of the interface canvas have pixel world positions.
+    badge->SetPosition(Vec3(screen, 0.0f));
+    if (auto* fly = badge->GetComponent<GuiMoveToScript>(); fly != nullptr && to != nullptr) {
+        fly->NewPosition = Vec3(engine::Vec2(to->Position()), 0.0f);
+    }
+}
+
 void PaddleScript::OnTriggerEnter(const engine::TriggerContact& contact) {
     Object* item = contact.otherObject;
     if (item == nullptr || item->Name().empty() || item->Name()[0] != 'I') {
@@ -355,6 +398,7 @@ void PaddleScript::OnTriggerEnter(const engine::TriggerContact& contact) {
     // Renamed at once, as every caught or lost object is, so that a second trigger report in
     // this frame (another of its colliders, another step) does not catch it twice.
     item->SetName(std::string(kCaughtName));
+    FlyCaughtToHud(name, item->Position());
     PaddleHitSpceItem(name);
     Eng().Remove(*item);
 }

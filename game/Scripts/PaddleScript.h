@@ -75,6 +75,9 @@ class PaddleScript : public engine::BehaviourOf<PaddleScript> {
     /// Applies the effect of the caught item named `str`.
     void PaddleHitSpceItem(const std::string& str);
     void AddPaddleParticle();
+    /// Shows what was caught: a badge of the item leaves the place of the catch on the screen
+    /// and flies to the heads-up display (an extra life to the heart it fills).
+    void FlyCaughtToHud(std::string_view item, const engine::Vec3& at);
     /// Sends a ball that bounced off the paddle's body back up the field at an angle set by
     /// where it touched: straight from the centre, up to `ReturnBendDegrees` from the ends.
     void ReturnBall(engine::RigidBody& ball, const engine::Collision& contact) const;

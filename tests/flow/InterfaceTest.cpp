@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/FramePrep.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/StartScript.h"
 #include "tests/flow/FlowFixture.h"
@@ -214,6 +215,44 @@ TEST_P(Interface, ALostLifeEmptiesAHeartAndTheSlotStaysDrawn) {
     EXPECT_TRUE(Shown(std::string(kPanel) + "ImageLife1"));
     Vec4 slot;
     EXPECT_TRUE(Ui().ScreenRect(*Eng().FindPath(std::string(kPanel) + "LifeSlot2"), slot));
+}
+
+TEST_P(Interface, ACaughtItemFliesFromThePaddleToThePanelAndGoes) {
+    StartAndPlay(0);
+    Play().DeadOneProc();  // an empty heart for the extra life to fill
+    runner.Step();
+    struct Case {
+        std::string item;
+        std::string target;
+    };
+    for (const Case& c : {Case{"Item3", "HudFrame"}, Case{"Item8", "LifeSlot2"}}) {
+        SCOPED_TRACE(c.item);
+        engine::Object* paddle = Eng().Find("Paddle");
+        ASSERT_NE(paddle, nullptr);
+        engine::Object* item = Eng().Instantiate("CellsObject/ItemObject" + c.item.substr(4),
+                                                 paddle->Position(), engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(item, nullptr);
+        item->SetName(c.item);
+        const std::string badgePath = std::string(kPanel) + "Caught" + c.item;
+        ASSERT_TRUE(runner.RunUntil([&] { return Eng().FindPath(badgePath) != nullptr; }, 0.5f));
+        runner.Step();  // laid out
+        engine::Camera* camera = Eng().MainCamera();
+        ASSERT_NE(camera, nullptr);
+        Vec2 caught(0.0f);
+        ASSERT_TRUE(engine::ScreenPointOf(*camera, camera->GetObject().WorldMatrix(),
+                                          paddle->Position(), GetParam().width, GetParam().height,
+                                          caught));
+        const Vec2 start = Centre(RectOf(badgePath));
+        EXPECT_LT(glm::length(start - caught), 0.1f * static_cast<float>(GetParam().width))
+            << "it starts where the paddle caught it";
+        runner.RunFor(0.65f);
+        const Vec2 target = Centre(RectOf(std::string(kPanel) + c.target));
+        EXPECT_LT(glm::length(Centre(RectOf(badgePath)) - target), 2.0f)
+            << "it has landed on " << c.target;
+        runner.RunFor(0.5f);
+        EXPECT_EQ(Eng().FindPath(badgePath), nullptr) << "it faded and went";
+    }
+    EXPECT_TRUE(Shown(std::string(kPanel) + "ImageLife2")) << "the extra life filled the heart";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -190,3 +190,25 @@ json.dump(drop_template("text_gameover", "GAME OVER", [0, 0, -4.9], [0, 330], [1
 json.dump(drop_template("text_newrecord", "NEW RECORD!", [0, 0, -8], [0, 600], GOLD, spin=True),
           open(ASSETS + "/Text/text_newrecord.json", "w"), indent=1)
 json.dump(scene, open(ASSETS + "/Scenes/MainGame/Interface.json", "w"), indent=1)
+
+# A caught item's badge: it pops up where the paddle caught the item, flies to the panel (the
+# paddle points it at its place there) and fades away.
+def caught_badge(name, widget):
+    widget.update({"anchor": "bottom-left", "safeArea": False})
+    return {"name": "Caught" + name, "components": [
+        widget,
+        {"type": "GuiMoveToScript", "Status": 10, "Speed": 3200, "DelayTime": 0.08,
+         "MoveTime": 0.6},
+        {"type": "ObjFadeoutScript", "DelayTime": 0.7, "LifeTime": 0.25, "Speed": 0.1},
+    ]}
+
+for item, label, color in [("Item1", "+BALL", [1.0, 0.85, 0.2, 1]),
+                           ("Item2", "BIG BALL", [1.0, 0.6, 0.2, 1]),
+                           ("Item3", "WIDE", [0.45, 0.7, 1.0, 1]),
+                           ("Item4", "NARROW", [0.8, 0.5, 1.0, 1]),
+                           ("Item5", "IRON", [0.8, 0.82, 0.88, 1])]:
+    badge = caught_badge(item, text(label, 64, color, size=[420, 90], outline=3.0,
+                                    outlineColor=[0.1, 0.05, 0.02, 1]))
+    json.dump(badge, open(ASSETS + "/CellsObject/Caught%s.json" % item, "w"), indent=1)
+json.dump(caught_badge("Item8", image("life", (96, 96))),
+          open(ASSETS + "/CellsObject/CaughtItem8.json", "w"), indent=1)
