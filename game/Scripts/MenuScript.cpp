@@ -1,8 +1,15 @@
 #include "game/Scripts/MenuScript.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/runtime/Engine.h"
+#include "game/Scripts/MakeCube.h"
 #include "game/Scripts/SceneNames.h"
 #include "game/Scripts/StartScript.h"
+#include "game/Scripts/StoreKeys.h"
+#include "game/Scripts/TableName.h"
+#include "game/Scripts/UI/UI_Script.h"
 
 namespace game {
 
@@ -16,7 +23,35 @@ void MenuScript::OnStart() {
     MainPage = 0;
 }
 
+void MenuScript::ShowProgress() {
+    engine::KeyValueStore& store = Eng().Store();
+    int cleared = 0;
+    long long best = 0;
+    for (int level = 0; level < TableName::kLevelCount; ++level) {
+        const int score = store.GetInt(keys::Record(keys::kRecordScore, 0, level));
+        if (score > 0) {
+            ++cleared;
+            best += score;
+        }
+    }
+    const int reached =
+        std::clamp(store.GetInt(keys::kUnlockedLevel), 0, TableName::kLevelCount - 1);
+    UI_Script::Shared& header = UI_Script::shared;
+    header.UiTextLevelStr = "LEVEL " + std::to_string(reached + 1);
+    header.UiTextTilesStr = "TILES " + std::to_string(MakeCube::shared.CardEatCount);
+    header.UiTextTimeStr =
+        "CLEARED " + std::to_string(cleared) + "/" + std::to_string(TableName::kLevelCount);
+    header.UiTextBestStr = "BEST " + std::to_string(best);
+    header.ProgressBarVal =
+        static_cast<float>(cleared) / static_cast<float>(TableName::kLevelCount);
+}
+
 void MenuScript::OnFrame() {
+    // In the first frame: the header's layout script has started by then and emptied them.
+    if (!progressShown_) {
+        ShowProgress();
+        progressShown_ = true;
+    }
     const float dt = Eng().GetTime().deltaTime;
     if (CheckRayTime >= 0.0f) {
         CheckRayTime -= dt;

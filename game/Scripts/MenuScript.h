@@ -38,6 +38,12 @@ class MenuScript : public engine::BehaviourOf<MenuScript> {
     void OnButtonPlay(int value);
     void GotoLevel(int value);
     void OnButtonPrivacy();
+
+  private:
+    /// Hands the header's layout script what the player has reached: the level, the tiles
+    /// broken since the game started, the levels cleared and the best scores added up.
+    void ShowProgress();
+    bool progressShown_ = false;
 };
 
 // Defined after the class: the struct's start values are complete only there.

@@ -6,6 +6,7 @@
 #include "engine/render/FramePrep.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/StartScript.h"
+#include "game/Scripts/StoreKeys.h"
 #include "tests/flow/FlowFixture.h"
 
 namespace game::flowtest {
@@ -253,6 +254,32 @@ TEST_P(Interface, ACaughtItemFliesFromThePaddleToThePanelAndGoes) {
         EXPECT_EQ(Eng().FindPath(badgePath), nullptr) << "it faded and went";
     }
     EXPECT_TRUE(Shown(std::string(kPanel) + "ImageLife2")) << "the extra life filled the heart";
+}
+
+TEST_P(Interface, TheMenuHeaderShowsHowFarThePlayerHasCome) {
+    Store().SetInt(keys::kUnlockedLevel, 2);
+    Store().SetInt(keys::Record(keys::kRecordScore, 0, 0), 120);
+    Store().SetInt(keys::Record(keys::kRecordScore, 0, 1), 35);
+    ASSERT_TRUE(Eng().LoadSceneNow("Menu"));
+    runner.Step(2);
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"TextLevel", "LEVEL 3"},
+        {"TextTiles", "TILES " + std::to_string(MakeCube::shared.CardEatCount)},
+        {"TextTime", "CLEARED 2/240"},
+        {"TextBest", "BEST 155"}};
+    const float h = static_cast<float>(GetParam().height);
+    for (const auto& [name, shown] : texts) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TextOf("Canvas/" + name), shown);
+        const Vec4 r = RectOf("Canvas/" + name);
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_LE(r.z, static_cast<float>(GetParam().width));
+        EXPECT_LE(r.w, h) << "on the screen";
+        EXPECT_GT(r.y, h - 0.2f * h) << "in the header at the top";
+    }
+    EXPECT_NEAR(Eng().FindPath("Canvas/ProgressBar")->LocalScale().x, 2.0f / 240.0f, 1e-6f);
+    // The header stays above the menu's own title.
+    EXPECT_GT(RectOf("Canvas/TextTime").y, RectOf("MenuGroup/Canvas/Title").w);
 }
 
 INSTANTIATE_TEST_SUITE_P(

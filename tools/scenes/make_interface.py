@@ -173,8 +173,8 @@ scene = {"objects": [obj("UiPanel", comps=[{"type": "AudioSource", "volume": 1.0
 for o in scene["objects"]:
     o.pop("position", None)
 
-def drop_template(name, label, origin, offset, color, spin=False, width=900):
-    t = text(label, 104, color, size=[width, 130], outline=3.5, outlineColor=[0.15, 0.05, 0.02, 1])
+def drop_template(name, label, origin, offset, color, spin=False, width=900, font=104):
+    t = text(label, font, color, size=[width, 130], outline=3.5, outlineColor=[0.15, 0.05, 0.02, 1])
     comps = [t, {"type": "TextSpacing", "_textSpacing": 8}]
     if spin:
         comps.append({"type": "AutoRotate", "StatusFlag": 1})
@@ -187,7 +187,10 @@ def drop_template(name, label, origin, offset, color, spin=False, width=900):
 json.dump(drop_template("text_gameover", "GAME OVER", [0, 0, -4.9], [0, 330], [1.0, 0.45, 0.4, 1],
                         width=760),
           open(ASSETS + "/Text/text_gameover.json", "w"), indent=1)
-json.dump(drop_template("text_newrecord", "NEW RECORD!", [0, 0, -8], [0, 600], GOLD, spin=True),
+# The new-record text lands across the clear dialog's top edge, like a ribbon: above the
+# dialog it would lie over the panel on a wide screen.
+json.dump(drop_template("text_newrecord", "NEW RECORD!", [0, 0, -8], [0, 545], GOLD, spin=True,
+                        font=84),
           open(ASSETS + "/Text/text_newrecord.json", "w"), indent=1)
 json.dump(scene, open(ASSETS + "/Scenes/MainGame/Interface.json", "w"), indent=1)
 
