@@ -10,8 +10,8 @@
 namespace engine {
 
 // Contact events come from the physics module (engine/physics/PhysicsComponents.h).
-struct Collision;
-struct TriggerContact;
+class Collision;
+class TriggerContact;
 
 enum HandlerBits : uint32_t {
     kHandlesFrame = 1u << 0,

@@ -10,6 +10,11 @@ void Collider::OnAttach() {
     GetObject().GetWorld().NotePhysicsChange(GetObject());
 }
 
+RigidBody* Collision::OtherBody() const {
+    Object* o = other.Get();
+    return o != nullptr ? o->GetComponent<RigidBody>() : nullptr;
+}
+
 RigidBody* Collider::AttachedBody() const {
     for (Object* o = &GetObject(); o != nullptr; o = o->Parent()) {
         if (auto* body = o->GetComponent<RigidBody>()) {

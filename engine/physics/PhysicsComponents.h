@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -12,30 +14,66 @@ class Collider;
 class Object;
 class BehaviourRegistry;
 
-// Contact events. They live only for the call that hands them over: keep the other object as
-// an ObjectRef (other->Ref()) if it is needed later, never the pointers.
+// Contact events. A handler gets one by reference, valid for that call only: events cannot be
+// copied, so they cannot be kept. What a handler may keep is the weak handle to the other
+// object (`other`, `otherObject`), which reads as gone once that object has been removed, and
+// the contact points, which are plain values. The colliders and body an event names are
+// reached through the other object, so they are null once it is gone.
 
 struct ContactPoint {
     Vec3 point{0.0f};
     Vec3 normal{0.0f};  ///< from this side towards the other
-    Collider* thisCollider = nullptr;
-    Collider* otherCollider = nullptr;
 };
 
 /// A new solid contact, seen from one side. Velocities read during the callback are the ones
 /// after the bounce.
-struct Collision {
-    Object* other = nullptr;  ///< the object carrying the other rigid body, else the collider's
-    Collider* otherCollider = nullptr;
-    RigidBody* otherBody = nullptr;
-    const ContactPoint* points = nullptr;
-    int pointCount = 0;
+class Collision {
+  public:
+    Collision(ObjectRef otherSide, ObjectRef otherColliderObject, Collider* otherCollider,
+              std::span<const ContactPoint> points)
+        : other(otherSide),
+          otherColliderObject_(otherColliderObject),
+          otherCollider_(otherCollider),
+          points_(points) {}
+    Collision(const Collision&) = delete;
+    Collision& operator=(const Collision&) = delete;
+
+    /// The object carrying the other rigid body, else the other collider's own object.
+    const ObjectRef other;
+
+    Object* Other() const { return other.Get(); }
+    /// The other side's rigid body, or null (none, or its object is gone).
+    RigidBody* OtherBody() const;
+    /// The other side's collider that touched, or null once its object is gone.
+    Collider* OtherCollider() const { return otherColliderObject_ ? otherCollider_ : nullptr; }
+    std::span<const ContactPoint> Points() const { return points_; }
+
+  private:
+    ObjectRef otherColliderObject_;
+    Collider* otherCollider_;
+    std::span<const ContactPoint> points_;
 };
 
-struct TriggerContact {
-    Collider* self = nullptr;       ///< the collider on this side
-    Collider* other = nullptr;      ///< the collider on the other side
-    Object* otherObject = nullptr;  ///< the other collider's own object
+/// A trigger volume and another collider began or stopped overlapping, seen from one side.
+class TriggerContact {
+  public:
+    TriggerContact(Collider* self, ObjectRef otherSide, Collider* otherCollider)
+        : otherObject(otherSide), self_(self), otherCollider_(otherCollider) {}
+    TriggerContact(const TriggerContact&) = delete;
+    TriggerContact& operator=(const TriggerContact&) = delete;
+
+    /// The other collider's own object.
+    const ObjectRef otherObject;
+
+    Object* OtherObject() const { return otherObject.Get(); }
+    /// The collider on the other side, or null once its object is gone.
+    Collider* OtherCollider() const { return otherObject ? otherCollider_ : nullptr; }
+    /// The collider on this side (it belongs to the receiver, which is there for the call).
+    Collider* Self() const { return self_; }
+
+  private:
+    Collider* self_;
+    Collider* otherCollider_;
 };
 
 enum class ColliderShape { Box, Sphere, Capsule };

@@ -1,6 +1,7 @@
 #include "engine/runtime/PhysicsBridge.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -313,6 +314,9 @@ void PhysicsBridge::DispatchEvents() {
         }
         pointsA_.clear();
         pointsB_.clear();
+        // Copies: a handler may register colliders, and the table may move its entries.
+        std::optional<ColliderEntry> firstA;
+        std::optional<ColliderEntry> firstB;
         for (int i = 0; i < e.count; ++i) {
             const physics::ContactPoint& p = e.points[static_cast<size_t>(i)];
             const ColliderEntry* ca = ColliderOf(p.shapeA);
@@ -320,42 +324,49 @@ void PhysicsBridge::DispatchEvents() {
             if (ca == nullptr || cb == nullptr) {
                 continue;
             }
-            pointsA_.push_back({p.point, p.normal, ca->collider, cb->collider});
-            pointsB_.push_back({p.point, -p.normal, cb->collider, ca->collider});
+            if (!firstA) {
+                firstA = *ca;
+                firstB = *cb;
+            }
+            pointsA_.push_back({p.point, p.normal});
+            pointsB_.push_back({p.point, -p.normal});
         }
-        if (pointsA_.empty()) {
+        if (!firstA) {
             continue;
         }
         const ObjectRef refA = ownerA->Ref();
         const ObjectRef refB = ownerB->Ref();
-        auto* rbA = ownerA->GetComponent<RigidBody>();
-        auto* rbB = ownerB->GetComponent<RigidBody>();
+        const ObjectRef colliderRefA(&world_, firstA->object);
+        const ObjectRef colliderRefB(&world_, firstB->object);
 
-        Collision forA{ownerB, pointsA_[0].otherCollider, rbB, pointsA_.data(),
-                       static_cast<int>(pointsA_.size())};
-        Deliver(*ownerA, pointsA_[0].thisCollider, forA);
-        Object& colliderObjA = pointsA_[0].thisCollider->GetObject();
-        if (&colliderObjA != ownerA) {
-            Deliver(colliderObjA, pointsA_[0].thisCollider, forA);
+        const Collision forA(refB, colliderRefB, firstB->collider, pointsA_);
+        Deliver(*ownerA, firstA->collider, forA);
+        if (Object* colliderObjA = colliderRefA.Get();
+            colliderObjA != nullptr && colliderObjA != ownerA) {
+            Deliver(*colliderObjA, firstA->collider, forA);
         }
         if (!refA || !refB) {
             continue;
         }
-        Collision forB{ownerA, pointsB_[0].otherCollider, rbA, pointsB_.data(),
-                       static_cast<int>(pointsB_.size())};
-        Deliver(*ownerB, pointsB_[0].thisCollider, forB);
-        Object& colliderObjB = pointsB_[0].thisCollider->GetObject();
-        if (&colliderObjB != ownerB) {
-            Deliver(colliderObjB, pointsB_[0].thisCollider, forB);
+        const Collision forB(refA, colliderRefA, firstA->collider, pointsB_);
+        Deliver(*ownerB, firstB->collider, forB);
+        if (Object* colliderObjB = colliderRefB.Get();
+            colliderObjB != nullptr && colliderObjB != ownerB) {
+            Deliver(*colliderObjB, firstB->collider, forB);
         }
     }
 
     for (const physics::TriggerEvent& e : physics_.Triggers()) {
-        const ColliderEntry* t = ColliderOf(e.triggerShape);
-        const ColliderEntry* o = ColliderOf(e.otherShape);
-        if (t == nullptr || o == nullptr) {
+        const ColliderEntry* tFound = ColliderOf(e.triggerShape);
+        const ColliderEntry* oFound = ColliderOf(e.otherShape);
+        if (tFound == nullptr || oFound == nullptr) {
             continue;
         }
+        // Copies: a handler may register colliders, and the table may move its entries.
+        const ColliderEntry tEntry = *tFound;
+        const ColliderEntry oEntry = *oFound;
+        const ColliderEntry* t = &tEntry;
+        const ColliderEntry* o = &oEntry;
         Object* triggerOwner = world_.Get(t->owner);
         Object* otherOwner = world_.Get(o->owner);
         Object* triggerObj = world_.Get(t->object);
@@ -364,7 +375,7 @@ void PhysicsBridge::DispatchEvents() {
             otherObj == nullptr) {
             continue;
         }
-        const TriggerContact forTrigger{t->collider, o->collider, otherObj};
+        const TriggerContact forTrigger(t->collider, otherObj->Ref(), o->collider);
         DeliverTrigger(*triggerOwner, t->collider, forTrigger, e.enter);
         if (triggerObj != triggerOwner) {
             DeliverTrigger(*triggerObj, t->collider, forTrigger, e.enter);
@@ -372,7 +383,7 @@ void PhysicsBridge::DispatchEvents() {
         if (world_.Get(o->owner) == nullptr || world_.Get(t->object) == nullptr) {
             continue;
         }
-        const TriggerContact forOther{o->collider, t->collider, triggerObj};
+        const TriggerContact forOther(o->collider, triggerObj->Ref(), t->collider);
         DeliverTrigger(*otherOwner, o->collider, forOther, e.enter);
         if (otherObj != otherOwner) {
             DeliverTrigger(*otherObj, o->collider, forOther, e.enter);

@@ -17,13 +17,14 @@ constexpr int kLostBallFlag = 9;
 }  // namespace
 
 bool ChangeBallLayer::Handle(const engine::TriggerContact& contact, int layer) {
-    engine::Object* object = contact.otherObject;
+    engine::Object* object = contact.OtherObject();
     if (object == nullptr || object->Tag() != kPlayerTag) {
         return false;
     }
     object->SetLayer(layer);
+    const engine::Collider* collider = contact.OtherCollider();
     const std::string& colliderName =
-        contact.other != nullptr ? contact.other->GetObject().Name() : object->Name();
+        collider != nullptr ? collider->GetObject().Name() : object->Name();
     if (!colliderName.empty() && colliderName[0] == 'B') {
         MakeCube::shared.FinalFlag = kLostBallFlag;
     }
@@ -38,7 +39,7 @@ bool ChangeBallLayer::Handle(const engine::TriggerContact& contact, int layer) {
 
 void ChangeBallLayer::OnTriggerEnter(const engine::TriggerContact& contact) {
     if (Handle(contact, LayerOnEnter)) {
-        Eng().GetLog().Info({"ChangeBallLayer ", contact.otherObject->Name()});
+        Eng().GetLog().Info({"ChangeBallLayer ", contact.OtherObject()->Name()});
     }
 }
 

@@ -191,14 +191,15 @@ bool BallScript::IsLastBall() const {
 }
 
 void BallScript::OnContact(const engine::Collision& collision) {
-    if (collision.other == nullptr) {
+    Object* other = collision.Other();
+    if (other == nullptr) {
         return;
     }
-    const std::string& touched = collision.other->Name();
+    const std::string& touched = other->Name();
     if (touched == kPaddleBodyName) {
         PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdPaddle;
         PlayScript::shared.HitBrickCount = 0;
-        ReturnFromPaddle(*collision.other, collision);
+        ReturnFromPaddle(*other, collision);
         return;
     }
     const char first = touched.empty() ? '\0' : touched[0];

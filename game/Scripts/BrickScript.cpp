@@ -71,7 +71,8 @@ bool BrickScript::IsRemovableTileName(const std::string& name) {
 
 void BrickScript::OnContact(const engine::Collision& collision) {
     engine::Object& tile = GetObject();
-    if (collision.other == nullptr || collision.other->Name() != kBallName) {
+    const engine::Object* other = collision.Other();
+    if (other == nullptr || other->Name() != kBallName) {
         return;
     }
     if (!tile.Name().empty() && tile.Name()[0] == 'B') {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "engine/physics/PhysicsComponents.h"
@@ -253,7 +254,8 @@ float PaddleScript::WorldUnitsPerPixel(const Object& camera, float fieldOfView, 
 }
 
 void PaddleScript::ReturnBall(engine::RigidBody& ball, const engine::Collision& contact) const {
-    if (contact.pointCount <= 0) {
+    const std::span<const engine::ContactPoint> points = contact.Points();
+    if (points.empty()) {
         return;
     }
     const Vec3 v = ball.Velocity();
@@ -262,10 +264,10 @@ void PaddleScript::ReturnBall(engine::RigidBody& ball, const engine::Collision& 
         return;  // not on its way back up the field
     }
     float contactX = 0.0f;
-    for (int i = 0; i < contact.pointCount; ++i) {
-        contactX += contact.points[i].point.x;
+    for (const engine::ContactPoint& p : points) {
+        contactX += p.point.x;
     }
-    contactX /= static_cast<float>(contact.pointCount);
+    contactX /= static_cast<float>(points.size());
     const float reach = kHalfLengthPerScale * GetObject().LocalScale().z + kBallReach;
     const float offset = std::clamp((contactX - GetObject().Position().x) / reach, -1.0f, 1.0f);
     // The centre returns the ball straight up the field; towards an end it leans further out,
@@ -390,7 +392,7 @@ void PaddleScript::FlyCaughtToHud(std::string_view item, const Vec3& at) {
 }
 
 void PaddleScript::OnTriggerEnter(const engine::TriggerContact& contact) {
-    Object* item = contact.otherObject;
+    Object* item = contact.OtherObject();
     if (item == nullptr || item->Name().empty() || item->Name()[0] != 'I') {
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
@@ -53,12 +54,44 @@ class Wrecker final : public BehaviourOf<Wrecker> {
     bool loadScene = false;
     void OnContact(const Collision& c) override {
         Note("wrecker.contact");
-        ObjectRef other = c.other->Ref();
-        Eng().Remove(*c.other);
+        ObjectRef other = c.other;
+        Eng().Remove(*c.Other());
         EXPECT_FALSE(GetObject().GetWorld().Clear()) << "no clearing from a contact handler";
         if (loadScene)
             Eng().LoadSceneNow("Other");
         EXPECT_TRUE(other) << "a removal waits for the end of the frame";
+    }
+};
+
+// Events live for their call only; what may be kept is the handle and the points' values.
+static_assert(!std::is_copy_constructible_v<Collision> && !std::is_copy_assignable_v<Collision>);
+static_assert(!std::is_copy_constructible_v<TriggerContact> &&
+              !std::is_copy_assignable_v<TriggerContact>);
+
+// Removes what touches it and keeps what an event lets it keep, to look at in later frames.
+class Keeper final : public BehaviourOf<Keeper> {
+  public:
+    ObjectRef kept;
+    std::vector<ContactPoint> points;
+    int events = 0;
+    void OnContact(const Collision& c) override {
+        ++events;
+        if (Object* other = c.Other()) {
+            kept = c.other;
+            points.assign(c.Points().begin(), c.Points().end());
+            EXPECT_NE(c.OtherBody(), nullptr);
+            EXPECT_NE(c.OtherCollider(), nullptr);
+            Eng().Remove(*other);
+        }
+    }
+    void OnTriggerEnter(const TriggerContact& t) override {
+        ++events;
+        if (Object* other = t.OtherObject()) {
+            kept = t.otherObject;
+            EXPECT_NE(t.OtherCollider(), nullptr);
+            EXPECT_TRUE(t.Self() != nullptr && t.Self()->isTrigger);
+            Eng().Remove(*other);
+        }
     }
 };
 
@@ -74,6 +107,7 @@ class LockedWorldTest : public ::testing::Test {
         engine->Registry().Add<SceneSwitcher>("SceneSwitcher");
         engine->Registry().Add<Bystander>("Bystander");
         engine->Registry().Add<Wrecker>("Wrecker");
+        engine->Registry().Add<Keeper>("Keeper");
     }
     ~LockedWorldTest() override {
         engine.reset();
@@ -141,6 +175,38 @@ TEST_F(LockedWorldTest, RemovalsAndSceneLoadsFromAContactHandlerWaitForTheEndOfT
         EXPECT_FALSE(rightRef) << "the object hit is gone after the frame";
         EXPECT_EQ(engine->GetWorld().FindByName("left") == nullptr, loadScene);
     }
+}
+
+TEST_F(LockedWorldTest, WhatAContactHandlerKeepsReadsAsGoneOnceTheOtherObjectIs) {
+    ASSERT_TRUE(engine->LoadSceneNow("Probe"));
+    Object* left = Ball("left", -2.0f, 10.0f);
+    auto& keeper = engine->Registry().AddBehaviour<Keeper>(*left);
+    // The other side hears of the contact too, after the keeper removed it.
+    Object* right = Ball("right", 2.0f, -10.0f);
+    engine->Registry().AddBehaviour<Bystander>(*right);
+    HeadlessRunner runner(*engine);
+    runner.RunFor(0.5f);
+    ASSERT_GE(keeper.events, 1);
+    EXPECT_EQ(keeper.kept.Get(), nullptr) << "the kept handle must not reach the freed object";
+    EXPECT_FALSE(keeper.points.empty());
+    EXPECT_EQ(engine->GetWorld().FindByName("right"), nullptr);
+}
+
+TEST_F(LockedWorldTest, WhatATriggerHandlerKeepsReadsAsGoneOnceTheOtherObjectIs) {
+    ASSERT_TRUE(engine->LoadSceneNow("Probe"));
+    Object* zone = engine->GetWorld().Create("zone");
+    zone->SetPosition({2.0f, 0.0f, 0.0f});
+    auto& box = zone->AddComponent<Collider>();
+    box.isTrigger = true;
+    box.size = {1.0f, 3.0f, 3.0f};
+    auto& keeper = engine->Registry().AddBehaviour<Keeper>(*zone);
+    Object* ball = Ball("ball", -2.0f, 10.0f);
+    engine->Registry().AddBehaviour<Bystander>(*ball);
+    HeadlessRunner runner(*engine);
+    runner.RunFor(0.5f);
+    ASSERT_GE(keeper.events, 1);
+    EXPECT_EQ(keeper.kept.Get(), nullptr);
+    EXPECT_EQ(engine->GetWorld().FindByName("ball"), nullptr);
 }
 
 TEST_F(LockedWorldTest, RemovingChildrenWhileWalkingThemRemovesEachOnceAtTheEnd) {

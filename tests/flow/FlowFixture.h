@@ -78,8 +78,7 @@ class MainGameFlow : public ::testing::Test {
         ball->SetName("MastBall");
         std::vector<BrickScript*> tiles = LiveTiles();
         ASSERT_GE(static_cast<int>(tiles.size()), count);
-        engine::Collision contact;
-        contact.other = ball;
+        const engine::Collision contact(ball->Ref(), ball->Ref(), nullptr, {});
         for (int i = 0; i < count; ++i) {
             tiles[static_cast<size_t>(i)]->OnContact(contact);
         }

@@ -416,8 +416,7 @@ TEST_F(MainGameFlow, OnlyTheCountedTilesClearTheBoard) {
     StartAndPlay(LevelIndexOf("01_mh_L83"));
     const int counted = MakeCube::shared.CardDefAmount;
     engine::Object* ball = Eng().GetWorld().Create("MastBall");
-    engine::Collision contact;
-    contact.other = ball;
+    const engine::Collision contact(ball->Ref(), ball->Ref(), nullptr, {});
     auto hitAll = [&](char kind, size_t leave) {
         std::vector<BrickScript*> tiles;
         for (Object* o : Eng().Find("MjMastObj")->Children()) {

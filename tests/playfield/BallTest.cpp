@@ -100,7 +100,8 @@ TEST_F(Ball, AnExactlyStraightBounceTakesTheLaterRule) {
     Object* wall = eng->Find("wTop");
     auto* body = ball->GetComponent<engine::RigidBody>();
     body->SetVelocity({0.0f, 0.0f, -30.0f});
-    engine::Collision touch{wall, wall->GetComponent<engine::Collider>(), nullptr, nullptr, 0};
+    const engine::Collision touch(wall->Ref(), wall->Ref(), wall->GetComponent<engine::Collider>(),
+                                  {});
     ball->GetComponent<BallScript>()->OnContact(touch);
     EXPECT_EQ(body->Velocity(), Vec3(-30.0f, 0.0f, -30.0f));
 }
