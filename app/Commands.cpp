@@ -103,9 +103,10 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
         return s;
     };
     auto eng = std::make_unique<engine::Engine>(config, services);
-    // Buttons are drawn and pressed where the interface lays them out, window or not. The
-    // interface joins first so that the ad panels, drawn after it, lie on top of the game's.
-    engine::AttachInterface(*eng);
+    // Buttons are pressed where the interface lays them out, window or not; only a window
+    // draws them. The interface joins first so that the ad panels, drawn after it, lie on top
+    // of the game's.
+    engine::AttachInterface(*eng, window != nullptr);
     engine::ads::AttachSimulatedAds(*eng, window != nullptr);
     game::RegisterGameBehaviours(eng->Registry());
     return eng;

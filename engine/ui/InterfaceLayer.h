@@ -10,9 +10,9 @@ namespace engine {
 /// Joins an interface layer to `engine` for the engine's whole life: every frame it lays the
 /// scene's canvases out for the screen (once before objects start, so start handlers see
 /// laid-out positions, and again in the interface phase), presses the widgets under the
-/// pointer and fills the engine's interface draw list. Headless runs keep it too: buttons are
-/// only ever pressed where they are laid out. Registers the widget kinds for scene data.
-/// The returned layer is shared with the engine's frame phases.
-std::shared_ptr<UiSystem> AttachInterface(Engine& engine);
+/// pointer and, when `drawn`, fills the engine's interface draw list. Headless runs keep it
+/// too, undrawn: buttons are only ever pressed where they are laid out. Registers the widget
+/// kinds for scene data. The returned layer is shared with the engine's frame phases.
+std::shared_ptr<UiSystem> AttachInterface(Engine& engine, bool drawn = true);
 
 }  // namespace engine

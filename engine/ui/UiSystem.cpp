@@ -13,8 +13,10 @@ namespace engine {
 namespace {
 
 uint32_t Pack(Vec4 c) {
+    // Clamped to 0-255, so adding a half and truncating rounds as lround would, without the
+    // library call for every vertex.
     const auto channel = [](float v) {
-        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     return channel(c.r) | (channel(c.g) << 8) | (channel(c.b) << 16) | (channel(c.a) << 24);
 }
