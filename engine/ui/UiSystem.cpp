@@ -111,6 +111,7 @@ void UiSystem::LayoutCanvas(Object& canvasObject, Canvas& canvas, int width, int
     }
     canvas.scale = s;
     view_ = Mat4(1.0f);
+    viewIsIdentity_ = !canvas.worldView;
     if (canvas.worldView) {
         const Vec2 at = Vec2(w, h) * canvas.viewAnchor + canvas.viewOffset * s;
         const float k = canvas.viewScale * s;
@@ -129,21 +130,54 @@ void UiSystem::LayoutCanvas(Object& canvasObject, Canvas& canvas, int width, int
     const Vec2 safeMin = screen ? Vec2(safeArea_.left / s, safeArea_.bottom / s) : Vec2(0.0f);
     const Vec2 safeMax =
         screen ? Vec2((w - safeArea_.right) / s, (h - safeArea_.top) / s) : Vec2(0.0f);
+    const Mat4& canvasWorld = canvasObject.WorldMatrix();
     for (size_t i = 0; i < canvasObject.ChildCount(); ++i) {
         if (Object* child = canvasObject.Child(i)) {
-            Walk(*child, Vec2(0.0f), full, safeMin, safeMax, true, s);
+            Walk(*child, canvasWorld, Vec2(0.0f), full, safeMin, safeMax, true, s);
         }
     }
 }
 
-void UiSystem::Walk(Object& object, Vec2 parentMin, Vec2 parentMax, Vec2 safeMin, Vec2 safeMax,
-                    bool canvasChild, float pixelsPerUnit) {
+namespace {
+
+/// The interface components of one object, found in one pass over its components.
+struct Widgets {
+    UiRect* rect = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Button* button = nullptr;
+    Toggle* toggle = nullptr;
+};
+
+template <class T>
+void Take(Component& c, T*& slot) {
+    if (slot == nullptr && c.Type() == ComponentTypeOf<T>()) {
+        slot = static_cast<T*>(&c);
+    }
+}
+
+Widgets WidgetsOf(const Object& object) {
+    Widgets w;
+    for (const auto& c : object.Components()) {
+        Take(*c, w.rect);
+        Take(*c, w.image);
+        Take(*c, w.text);
+        Take(*c, w.button);
+        Take(*c, w.toggle);
+    }
+    return w;
+}
+
+}  // namespace
+
+void UiSystem::Walk(Object& object, const Mat4& parentWorld, Vec2 parentMin, Vec2 parentMax,
+                    Vec2 safeMin, Vec2 safeMax, bool canvasChild, float pixelsPerUnit) {
     if (!object.ActiveSelf()) {
         return;
     }
+    const Widgets widgets = WidgetsOf(object);
     Vec2 localMin(0.0f), localMax(0.0f);
-    auto* rect = object.GetComponent<UiRect>();
-    if (rect != nullptr) {
+    if (UiRect* rect = widgets.rect) {
         const Vec2 pMin = canvasChild && rect->safeArea ? safeMin : parentMin;
         const Vec2 pMax = canvasChild && rect->safeArea ? safeMax : parentMax;
         const Vec2 parentSize = pMax - pMin;
@@ -164,18 +198,21 @@ void UiSystem::Walk(Object& object, Vec2 parentMin, Vec2 parentMax, Vec2 safeMin
         localMax = localMin + rect->layoutSize;
     }
 
+    // The walk carries each parent's world matrix down, which is what Object::WorldMatrix
+    // would make, without climbing the hierarchy again for every object.
+    const Mat4 world = parentWorld * object.LocalMatrix();
     Item item;
-    item.image = object.GetComponent<Image>();
-    item.text = object.GetComponent<Text>();
-    item.button = object.GetComponent<Button>();
-    item.toggle = object.GetComponent<Toggle>();
+    item.image = widgets.image;
+    item.text = widgets.text;
+    item.button = widgets.button;
+    item.toggle = widgets.toggle;
     if (item.text != nullptr && item.text->is3D) {
         item.text = nullptr;  // drawn in the scene, not on the interface
     }
-    if (rect != nullptr || item.image != nullptr || item.text != nullptr ||
+    if (widgets.rect != nullptr || item.image != nullptr || item.text != nullptr ||
         item.button != nullptr || item.toggle != nullptr) {
         item.object = object.Ref();
-        item.world = view_ * object.WorldMatrix();
+        item.world = viewIsIdentity_ ? world : view_ * world;
         // Pixels per local unit: the canvas scale times every scale below it.
         const float ppu = std::max(glm::length(Vec2(item.world[1][0], item.world[1][1])), 1e-3f);
         item.localMin = localMin;
@@ -198,7 +235,7 @@ void UiSystem::Walk(Object& object, Vec2 parentMin, Vec2 parentMax, Vec2 safeMin
 
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         if (Object* child = object.Child(i)) {
-            Walk(*child, localMin, localMax, safeMin, safeMax, false, pixelsPerUnit);
+            Walk(*child, world, localMin, localMax, safeMin, safeMax, false, pixelsPerUnit);
         }
     }
 }

@@ -69,8 +69,8 @@ class UiSystem {
 
     void CollectCanvases(World& world);
     void LayoutCanvas(Object& canvasObject, Canvas& canvas, int width, int height);
-    void Walk(Object& object, Vec2 parentMin, Vec2 parentMax, Vec2 safeMin, Vec2 safeMax,
-              bool canvasChild, float pixelsPerUnit);
+    void Walk(Object& object, const Mat4& parentWorld, Vec2 parentMin, Vec2 parentMax, Vec2 safeMin,
+              Vec2 safeMax, bool canvasChild, float pixelsPerUnit);
     void RebuildText(Object& object, Text& text, Vec2 localMin, Vec2 localMax, float pixelsPerUnit);
     const Item* Find(const ObjectRef& ref) const;
 
@@ -90,6 +90,7 @@ class UiSystem {
     uint64_t seenCreated_ = static_cast<uint64_t>(-1);
     std::vector<MeshEffect*> effects_;
     Mat4 view_{1.0f};  ///< world to pixels for the canvas being laid out
+    bool viewIsIdentity_ = true;
     ObjectRef pressed_;
 };
 
