@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -35,9 +36,298 @@ bool Touches(const btPersistentManifold& manifold) {
 
 }  // namespace
 
-void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+// The dispatcher -----------------------------------------------------------------------------
+
+btPersistentManifold* TrackingDispatcher::getNewManifold(const btCollisionObject* b0,
+                                                         const btCollisionObject* b1) {
+    btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(b0, b1);
+    Note(b0, manifold);
+    Note(b1, manifold);
+    return manifold;
+}
+
+void TrackingDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    Drop(manifold->getBody0(), manifold);
+    Drop(manifold->getBody1(), manifold);
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
+void TrackingDispatcher::Note(const btCollisionObject* object, btPersistentManifold* manifold) {
+    // The user index names the object's list; objects of other code keep theirs untouched.
+    auto* owner = const_cast<btCollisionObject*>(object);
+    int list = owner->getUserIndex();
+    if (list < 0) {
+        if (!freeLists_.empty()) {
+            list = freeLists_.back();
+            freeLists_.pop_back();
+        } else {
+            list = static_cast<int>(lists_.size());
+            lists_.emplace_back().reserve(8);
+        }
+        owner->setUserIndex(list);
+    }
+    lists_[static_cast<size_t>(list)].push_back(manifold);
+}
+
+void TrackingDispatcher::Drop(const btCollisionObject* object, btPersistentManifold* manifold) {
+    const int list = object->getUserIndex();
+    if (list < 0 || list >= static_cast<int>(lists_.size())) {
+        return;
+    }
+    std::vector<btPersistentManifold*>& manifolds = lists_[static_cast<size_t>(list)];
+    for (size_t i = 0; i < manifolds.size(); ++i) {
+        if (manifolds[i] == manifold) {
+            manifolds[i] = manifolds.back();
+            manifolds.pop_back();
+            return;
+        }
+    }
+}
+
+void TrackingDispatcher::Forget(btCollisionObject& object) {
+    const int list = object.getUserIndex();
+    if (list < 0 || list >= static_cast<int>(lists_.size())) {
+        return;
+    }
+    lists_[static_cast<size_t>(list)].clear();
+    freeLists_.push_back(list);
+    object.setUserIndex(-1);
+}
+
+void TrackingDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
+                                                   const btDispatcherInfo& dispatchInfo,
+                                                   btDispatcher*) {
+    // Bullet's own walk makes two indirect calls per pair before anything can say a pair is
+    // asleep. The order is the pair cache's, as in Bullet's walk, so manifolds are made in the
+    // same order.
+    btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->isActive() || b->isActive()) {
+            defaultNearCallback(pair, *this, dispatchInfo);
+        }
+    }
+}
+
+void InDispatcherOrder(btAlignedObjectArray<btPersistentManifold*>& manifolds) {
+    const int n = manifolds.size();
+    if (n < 2) {
+        return;
+    }
+    btPersistentManifold** first = &manifolds[0];
+    std::sort(first, first + n, [](const btPersistentManifold* x, const btPersistentManifold* y) {
+        return x->m_index1a < y->m_index1a;
+    });
+    manifolds.resize(static_cast<int>(std::unique(first, first + n) - first));
+}
+
+// The awake list ------------------------------------------------------------------------------
+
+void DynamicsWorld::List(btRigidBody& body) {
+    if (body.getUserIndex3() == kUnlisted && body.isActive()) {
+        body.setUserIndex3(kListed);
+        awake_.push_back(&body);
+    }
+}
+
+void DynamicsWorld::NoteAwake(btRigidBody& body) {
+    List(body);
+}
+
+bool DynamicsWorld::PrepareStep() {
+    int kept = 0;
+    for (int i = 0; i < awake_.size(); ++i) {
+        btRigidBody* body = awake_[i];
+        if (body->isActive()) {
+            awake_[kept++] = body;
+        } else {
+            body->setUserIndex3(kUnlisted);
+        }
+    }
+    awake_.resize(kept);
+    awakeAtStart_ = kept;
+    return kept > 0;
+}
+
+bool DynamicsWorld::AwakeListComplete() const {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive() && body->getUserIndex3() != kListed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (!body->isStaticObject()) {
+        body->setUserIndex3(kUnlisted);
+        List(*body);
+    }
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    if (!body->isStaticObject()) {
+        body->setUserIndex3(kUnlisted);
+        List(*body);
+    }
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    if (body->getUserIndex3() == kListed) {
+        // Keeps the order of the others, so the first awakeAtStart_ stay those of the step.
+        int kept = 0;
+        for (int i = 0; i < awake_.size(); ++i) {
+            if (awake_[i] != body) {
+                awake_[kept++] = awake_[i];
+            } else if (i < awakeAtStart_) {
+                --awakeAtStart_;
+            }
+        }
+        awake_.resize(kept);
+    }
+    body->setUserIndex3(kNotInWorld);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    tracking_.Forget(*body);
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    if (btRigidBody::upcast(object) == nullptr) {
+        looseObjects_.push_back(object);
+    }
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    if (btRigidBody::upcast(object) == nullptr) {
+        looseObjects_.remove(object);
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+        tracking_.Forget(*object);
+        return;
+    }
+    btDiscreteDynamicsWorld::removeCollisionObject(object);  // through removeRigidBody
+}
+
+void DynamicsWorld::SortedAwake(btAlignedObjectArray<btRigidBody*>& out) const {
+    out.resize(0);
+    for (int i = 0; i < awake_.size(); ++i) {
+        out.push_back(awake_[i]);
+    }
+    if (out.size() > 1) {
+        btRigidBody** first = &out[0];
+        std::sort(first, first + out.size(), [](const btRigidBody* x, const btRigidBody* y) {
+            return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+        });
+    }
+}
+
+void DynamicsWorld::AppendManifolds(int bodies,
+                                    btAlignedObjectArray<btPersistentManifold*>& out) const {
+    for (int i = 0; i < bodies && i < awake_.size(); ++i) {
+        tracking_.ForEachManifold(
+            *awake_[i], [&out](btPersistentManifold* manifold) { out.push_back(manifold); });
+    }
+}
+
+void DynamicsWorld::CollectAwakeManifolds() {
+    awakeManifolds_.resize(0);
+    AppendManifolds(awake_.size(), awakeManifolds_);
+    InDispatcherOrder(awakeManifolds_);
+}
+
+// Bullet's per-body loops, over the awake bodies only ------------------------------------------
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < awake_.size(); ++i) {
+        btRigidBody* body = awake_[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+            body->saveKinematicState(timeStep);
+        }
+    }
+}
+
+void DynamicsWorld::applyGravity() {
+    for (int i = 0; i < awake_.size(); ++i) {
+        if (awake_[i]->isActive()) {
+            awake_[i]->applyGravity();
+        }
+    }
+}
+
+void DynamicsWorld::clearForces() {
+    // Forces are only ever added to bodies that are woken with them, so a sleeping body has
+    // none to clear.
+    for (int i = 0; i < awake_.size(); ++i) {
+        awake_[i]->clearForces();
+    }
+}
+
+void DynamicsWorld::updateAabbs() {
+    if (getForceUpdateAllAabbs()) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    // In the world's order, as Bullet does it: the broadphase tree, and so the order in which
+    // pairs are found, depends on it.
+    aabbObjects_.resize(0);
+    for (int i = 0; i < awake_.size(); ++i) {
+        if (awake_[i]->isActive()) {
+            aabbObjects_.push_back(awake_[i]);
+        }
+    }
+    for (int i = 0; i < looseObjects_.size(); ++i) {
+        if (looseObjects_[i]->isActive()) {
+            aabbObjects_.push_back(looseObjects_[i]);
+        }
+    }
+    if (aabbObjects_.size() > 1) {
+        btCollisionObject** first = &aabbObjects_[0];
+        std::sort(first, first + aabbObjects_.size(),
+                  [](const btCollisionObject* x, const btCollisionObject* y) {
+                      return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+                  });
+    }
+    for (int i = 0; i < aabbObjects_.size(); ++i) {
+        updateSingleAabb(aabbObjects_[i]);
+    }
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (awake_.size() > 0) {
+        integrateTransformsInternal(&awake_[0], awake_.size(), timeStep);
+    }
+}
+
+void DynamicsWorld::updateActivationState(btScalar timeStep) {
+    // Bullet's rules, for the bodies that can change: a sleeping body stays asleep.
+    for (int i = 0; i < awake_.size(); ++i) {
+        btRigidBody* body = awake_[i];
+        body->updateDeactivation(timeStep);
+        if (body->wantsSleeping()) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG) {
+                    body->setActivationState(WANTS_DEACTIVATION);
+                }
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
+    }
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < awake_.size(); ++i) {
+        btRigidBody* body = awake_[i];
         // A sleeping body has no velocity: its predicted transform is where it is. The stock
         // version damps and integrates every body, which makes a resting board cost as much as
         // a moving one.
@@ -82,9 +372,11 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
 }
 
 void DynamicsWorld::SpreadWakes() {
-    const int count = m_dispatcher1->getNumManifolds();
+    // A wake here does not spread further in the same walk: a body just woken is slow.
+    CollectAwakeManifolds();
+    const int count = awakeManifolds_.size();
     for (int i = 0; i < count; ++i) {
-        const btPersistentManifold& manifold = *m_dispatcher1->getManifoldByIndexInternal(i);
+        const btPersistentManifold& manifold = *awakeManifolds_[i];
         if (manifold.getNumContacts() == 0) {
             continue;
         }
@@ -103,6 +395,7 @@ void DynamicsWorld::SpreadWakes() {
             btRigidBody& touched = *const_cast<btRigidBody*>(other);
             if (IsAsleep(touched)) {
                 touched.activate();
+                List(touched);
             } else if (touched.getActivationState() == WANTS_DEACTIVATION) {
                 touched.setActivationState(ACTIVE_TAG);
             }
@@ -111,8 +404,8 @@ void DynamicsWorld::SpreadWakes() {
 }
 
 void DynamicsWorld::SleepRestingBodies() {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody& body = *m_nonStaticRigidBodies[i];
+    for (int i = 0; i < awake_.size(); ++i) {
+        btRigidBody& body = *awake_[i];
         if (body.getActivationState() == WANTS_DEACTIVATION) {
             body.setActivationState(ISLAND_SLEEPING);
         }
@@ -122,15 +415,17 @@ void DynamicsWorld::SleepRestingBodies() {
 void DynamicsWorld::GatherSolverInput() {
     solverBodies_.resize(0);
     solverManifolds_.resize(0);
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
+    for (int i = 0; i < awake_.size(); ++i) {
+        btRigidBody* body = awake_[i];
         if (body->isActive() && IsDynamic(*body)) {
             solverBodies_.push_back(body);
         }
     }
-    const int count = m_dispatcher1->getNumManifolds();
+    // The wakes just spread brought more bodies, and with them more manifolds.
+    CollectAwakeManifolds();
+    const int count = awakeManifolds_.size();
     for (int i = 0; i < count; ++i) {
-        btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(i);
+        btPersistentManifold* manifold = awakeManifolds_[i];
         const btCollisionObject* a = manifold->getBody0();
         const btCollisionObject* b = manifold->getBody1();
         if (manifold->getNumContacts() == 0 || (!IsAwakeMover(*a) && !IsAwakeMover(*b)) ||

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <vector>
 
 namespace engine::physics::detail {
 
@@ -49,6 +51,48 @@ class ReservingSolver final : public btSequentialImpulseConstraintSolver {
     }
 };
 
+/// Bullet's dispatcher, keeping for every collision object the manifolds it is part of, so that
+/// a step reads the contacts of what moves without walking those of a resting board. It also
+/// walks the broadphase pairs itself: a pair of two sleeping or static objects needs no
+/// narrowphase, and saying so before any of Bullet's calls keeps a resting board's pairs cheap.
+class TrackingDispatcher final : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0,
+                                         const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
+                                   const btDispatcherInfo& dispatchInfo,
+                                   btDispatcher* dispatcher) override;
+
+    /// Calls `visit` with every manifold `object` is part of.
+    template <class Visit>
+    void ForEachManifold(const btCollisionObject& object, Visit&& visit) const {
+        const int list = object.getUserIndex();
+        if (list < 0 || list >= static_cast<int>(lists_.size())) {
+            return;
+        }
+        for (btPersistentManifold* manifold : lists_[static_cast<size_t>(list)]) {
+            visit(manifold);
+        }
+    }
+    /// The object left the world (its manifolds went with it): its list is free for another.
+    void Forget(btCollisionObject& object);
+
+  private:
+    void Note(const btCollisionObject* object, btPersistentManifold* manifold);
+    void Drop(const btCollisionObject* object, btPersistentManifold* manifold);
+
+    // Indexed by the object's user index; freed lists keep their room for the next object.
+    std::vector<std::vector<btPersistentManifold*>> lists_;
+    std::vector<int> freeLists_;
+};
+
+/// Sorts manifolds into the dispatcher's order and drops repeats (a manifold of two awake
+/// bodies is listed by both).
+void InDispatcherOrder(btAlignedObjectArray<btPersistentManifold*>& manifolds);
+
 /// Bullet's world with per-body sleep in place of its island sleep.
 ///
 /// Bullet joins every chain of overlapping bodies into one island that sleeps and wakes as a
@@ -58,38 +102,83 @@ class ReservingSolver final : public btSequentialImpulseConstraintSolver {
 /// sleeping body touched by a slow one is pinned for that solve. A push therefore travels one body
 /// further along a chain of touching bodies per step, rather than through all of it at once.
 /// Every rigid body added must be a PinnableRigidBody.
+///
+/// The world keeps a list of the bodies that are awake, and every per-body loop of a step (its
+/// own and Bullet's) walks that list, so a step costs what moves. A body joins the list when
+/// it is woken (WakeUp, or a touch from a moving body) and leaves it at the start of the step
+/// after it fell asleep.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(TrackingDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                  btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+          tracking_(*dispatcher) {}
 
-    /// Whether any body that can move is awake: when none is, a step changes nothing.
-    bool AnyAwake() const {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            if (m_nonStaticRigidBodies[i]->isActive()) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    /// Calls `visit` with every awake body that the world moves (not kinematic, not static).
+    /// Drops the bodies that fell asleep from the awake list; false when none is left, and a
+    /// step would change nothing.
+    bool PrepareStep();
+    /// Every body that was woken must be passed here, or it would not move.
+    void NoteAwake(btRigidBody& body);
+    /// Calls `visit` with every awake body that the world moves (not kinematic, not static), in
+    /// the world's order of objects.
     template <class Visit>
-    void ForEachAwakeDynamic(Visit&& visit) const {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            const btRigidBody* body = m_nonStaticRigidBodies[i];
+    void ForEachAwakeDynamic(Visit&& visit) {
+        SortedAwake(sortedAwake_);
+        for (int i = 0; i < sortedAwake_.size(); ++i) {
+            const btRigidBody* body = sortedAwake_[i];
             if (body->isActive() && !body->isStaticOrKinematicObject()) {
                 visit(*body);
             }
         }
     }
+    /// The bodies awake when this step began (a step may wake more): these are the ones whose
+    /// touches a step measures.
+    int AwakeAtStepStart() const { return awakeAtStart_; }
+    btRigidBody* AwakeBody(int i) const { return awake_[i]; }
+    /// Appends the manifolds of the bodies awake when the step began.
+    void ManifoldsAwakeAtStart(btAlignedObjectArray<btPersistentManifold*>& out) const {
+        AppendManifolds(awakeAtStart_, out);
+    }
+    /// True when no awake body is missing from the list (for tests).
+    bool AwakeListComplete() const;
+
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void addCollisionObject(btCollisionObject* object, int group = btBroadphaseProxy::StaticFilter,
+                            int mask = btBroadphaseProxy::AllFilter ^
+                                       btBroadphaseProxy::StaticFilter) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+
+    void applyGravity() override;
+    void clearForces() override;
+    void synchronizeMotionStates() override {}  // no body has a motion state
+    void updateAabbs() override;
 
   protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     /// Islands are not used: sleep is decided per body in solveConstraints.
     void calculateSimulationIslands() override {}
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void integrateTransforms(btScalar timeStep) override;
+    void updateActivationState(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
+    /// Continuous collision is off for every body, so there are no predictive contacts.
+    void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 
   private:
+    // A body's user index 3 says where it stands with the awake list.
+    static constexpr int kNotInWorld = -1;
+    static constexpr int kUnlisted = 0;
+    static constexpr int kListed = 1;
+
+    void List(btRigidBody& body);
+    void SortedAwake(btAlignedObjectArray<btRigidBody*>& out) const;
+    void AppendManifolds(int bodies, btAlignedObjectArray<btPersistentManifold*>& out) const;
+    /// The manifolds with an awake side, once each, in the dispatcher's order (the order in
+    /// which the solver must meet them for results to repeat).
+    void CollectAwakeManifolds();
+
     bool Moving(const btRigidBody& body) const;
     void SpreadWakes();
     void SleepRestingBodies();
@@ -108,6 +197,13 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     };
     btAlignedObjectArray<BounceGuard> guards_;
 
+    TrackingDispatcher& tracking_;
+    btAlignedObjectArray<btRigidBody*> awake_;
+    int awakeAtStart_ = 0;
+    btAlignedObjectArray<btRigidBody*> sortedAwake_;
+    btAlignedObjectArray<btCollisionObject*> looseObjects_;  ///< not rigid bodies (triggers)
+    btAlignedObjectArray<btCollisionObject*> aabbObjects_;
+    btAlignedObjectArray<btPersistentManifold*> awakeManifolds_;
     btAlignedObjectArray<btCollisionObject*> solverBodies_;
     btAlignedObjectArray<btPersistentManifold*> solverManifolds_;
     btAlignedObjectArray<PinnableRigidBody*> pinned_;

@@ -40,18 +40,6 @@ class NeighbourWaker final : public btBroadphaseAabbCallback {
     const Body& self_;
 };
 
-// Bullet walks every pair each step; a pair of two sleeping or static bodies needs nothing, and
-// saying so before Bullet's own checks keeps a resting board's pairs cheap.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                  const btDispatcherInfo& info) {
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!a->isActive() && !b->isActive()) {
-        return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
 bool HasPointWithin(const btPersistentManifold& manifold, float distance) {
     for (int i = 0; i < manifold.getNumContacts(); ++i) {
         if (manifold.getContactPoint(i).getDistance() <= distance) {
@@ -89,7 +77,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 
 WorldImpl::WorldImpl(glm::vec3 gravity, const WorldSettings& settings) : settings_(settings) {
     gCalculateCombinedRestitutionCallback = &MaxRestitution;
-    dispatcher_.setNearCallback(&NearCallback);
     boxSphere_.m_swapped = true;
     dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
                                             &sphereBox_);
@@ -374,6 +361,7 @@ void WorldImpl::Wake(Body& body) {
     } else {
         body.rigid->forceActivationState(DISABLE_DEACTIVATION);
     }
+    world_.NoteAwake(*body.rigid);
 }
 
 void WorldImpl::WakeNeighbours(const Body& body) {
@@ -467,7 +455,7 @@ void WorldImpl::Step(float dt) {
     contacts_.clear();
     triggerEvents_.clear();
     moved_.clear();
-    if (!(dt > 0.0f) || !world_.AnyAwake()) {
+    if (!(dt > 0.0f) || !world_.PrepareStep()) {
         // Nothing can move, touch anew or stop touching: every touch carries over as it is.
         return;
     }
@@ -510,13 +498,24 @@ void WorldImpl::SyncAwakeTriggers() {
 }
 
 void WorldImpl::MarkFrozenBodies() {
+    // Every body is frozen but those awake now; only the ones thawed last step need freezing.
     learning_.clear();
-    for (Slot& slot : slots_) {
-        if (Body* body = slot.body.get()) {
-            body->frozen = body->kind == BodyKind::Static || !body->rigid->isActive();
-            if (body->touchesUnknown && !body->frozen) {
-                learning_.push_back(body->index);
-            }
+    for (const uint32_t slot : unfrozen_) {
+        if (Body* body = AtSlot(slot)) {
+            body->frozen = true;
+        }
+    }
+    unfrozen_.clear();
+    for (int i = 0; i < world_.AwakeAtStepStart(); ++i) {
+        const ColliderTag* tag = TagOf(world_.AwakeBody(i));
+        if (tag == nullptr || tag->owner == nullptr) {
+            continue;
+        }
+        Body& body = *tag->owner;
+        body.frozen = false;
+        unfrozen_.push_back(body.index);
+        if (body.touchesUnknown) {
+            learning_.push_back(body.index);
         }
     }
 }
@@ -553,9 +552,26 @@ void WorldImpl::CollectTouches() {
             solidTouches_.Carry(key);
         }
     }
-    const int count = dispatcher_.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        RecordTouch(*dispatcher_.getManifoldByIndexInternal(i));
+    // Only the bodies awake when the step began can have touched anew or let go; they are read
+    // in the dispatcher's order, as a walk of every manifold would meet them.
+    stepManifolds_.resize(0);
+    world_.ManifoldsAwakeAtStart(stepManifolds_);
+    InDispatcherOrder(stepManifolds_);
+    for (int i = 0; i < stepManifolds_.size(); ++i) {
+        RecordTouch(*stepManifolds_[i]);
+    }
+    // A trigger overlapping only resting things still overlaps them: its manifolds keep their
+    // points, and every one of them is read. Bodies with triggers are few.
+    for (const uint32_t slot : triggerBodies_) {
+        if (const Body* body = AtSlot(slot)) {
+            for (const auto& trigger : body->triggers) {
+                dispatcher_.ForEachManifold(*trigger->object, [this](btPersistentManifold* m) {
+                    if (m->getNumContacts() > 0) {
+                        CollectTriggerOverlaps(*m);
+                    }
+                });
+            }
+        }
     }
     solidTouches_.Seal();
     triggerTouches_.Seal();
@@ -587,8 +603,7 @@ void WorldImpl::RecordTouch(const btPersistentManifold& manifold) {
         return;
     }
     if (a->trigger || b->trigger) {
-        CollectTriggerOverlaps(manifold);
-        return;
+        return;  // read from the triggers' side
     }
     if ((a->owner->frozen && b->owner->frozen) ||
         !HasPointWithin(manifold, manifold.getContactProcessingThreshold())) {

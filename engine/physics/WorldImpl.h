@@ -58,7 +58,7 @@ struct Body {
     bool canSleep = true;
     /// Static, or asleep when the current step began: Bullet's narrowphase skips pairs of two
     /// frozen bodies, so their touching state carries over unchanged.
-    bool frozen = false;
+    bool frozen = true;
     /// Started asleep and has not run a step awake yet: the touches it finds in its first awake
     /// step with others like it (or static ones) were there all along and are not new.
     bool touchesUnknown = false;
@@ -207,7 +207,7 @@ class WorldImpl {
     // the general convex test, which is several times slower.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere_;
-    btCollisionDispatcher dispatcher_{&configuration_};
+    TrackingDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
     ReservingSolver solver_;
     DynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
@@ -222,6 +222,8 @@ class WorldImpl {
     TouchSet triggerTouches_;
     std::vector<TouchingManifold> touching_;
     std::vector<uint32_t> learning_;  ///< slots of bodies with unknown touches that ran awake
+    std::vector<uint32_t> unfrozen_;  ///< slots of the bodies awake when the last step began
+    btAlignedObjectArray<btPersistentManifold*> stepManifolds_;
     std::vector<ContactEvent> contacts_;
     std::vector<TriggerEvent> triggerEvents_;
     std::vector<MovedBody> moved_;
