@@ -43,6 +43,13 @@ void Object::SetLayer(int layer) {
     Touch();
 }
 
+void Object::SetActive(bool active) {
+    if (active_ != active) {
+        active_ = active;
+        ++world_->activationChanges_;
+    }
+}
+
 bool Object::ActiveInHierarchy() const {
     for (const Object* o = this; o != nullptr; o = o->Parent()) {
         if (!o->active_) {

@@ -57,7 +57,7 @@ class Object {
 
     bool ActiveSelf() const { return active_; }
     bool ActiveInHierarchy() const;
-    void SetActive(bool active) { active_ = active; }
+    void SetActive(bool active);
 
     /// Scheduled for removal (the object is still there until the removal is due).
     bool IsRemovalScheduled() const { return removalScheduled_; }
@@ -193,7 +193,7 @@ class Object {
     uint64_t version_ = 0;
     mutable Mat4 worldMatrix_{1.0f};
     mutable uint64_t worldMatrixVersion_ = 0;  ///< the WorldVersion it was made at; 0 none
-    bool movedNoted_ = false;  // already on the world's list of moved objects
+    bool movedNoted_ = false;                  // already on the world's list of moved objects
 
     std::vector<std::unique_ptr<Component>> components_;
 };

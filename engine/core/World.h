@@ -48,6 +48,8 @@ class World {
     /// Objects made since the world began; with ObjectCount it tells whether a stretch of
     /// frames made or removed anything.
     uint64_t CreatedCount() const { return createdCount_; }
+    /// Times an object was switched on or off since the world began.
+    uint64_t ActivationChanges() const { return activationChanges_; }
 
     // Frame phases, called by the engine loop in this order. ------------------------------
     void RunStarts();
@@ -131,6 +133,7 @@ class World {
     std::vector<ObjectId> roots_;
     size_t liveCount_ = 0;
     uint64_t createdCount_ = 0;
+    uint64_t activationChanges_ = 0;
     double now_ = 0.0;
 
     std::vector<Behaviour*> behaviours_;  // creation order

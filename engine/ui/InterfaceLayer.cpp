@@ -7,30 +7,47 @@ namespace engine {
 std::shared_ptr<UiSystem> AttachInterface(Engine& engine, bool drawn) {
     RegisterUiComponents(engine.Registry());
     auto ui = std::make_shared<UiSystem>();
-    // Objects made since the last layout (a scene loaded at the end of the last frame, a
-    // prefab placed late) are laid out before they start; a frame that made nothing keeps the
-    // layout of the interface phase before it.
+    // What the last layout was made for. Objects made or switched on since (a scene loaded at
+    // the end of the last frame, a dialog opened) are laid out before they start.
     struct Seen {
         size_t objects = static_cast<size_t>(-1);
         uint64_t created = static_cast<uint64_t>(-1);
+        uint64_t activations = static_cast<uint64_t>(-1);
+        int width = -1, height = -1;
+
+        bool Same(const Engine& e, const World& w) const {
+            return w.ObjectCount() == objects && w.CreatedCount() == created &&
+                   w.ActivationChanges() == activations && e.ScreenWidth() == width &&
+                   e.ScreenHeight() == height;
+        }
+        void Note(const Engine& e, const World& w) {
+            objects = w.ObjectCount();
+            created = w.CreatedCount();
+            activations = w.ActivationChanges();
+            width = e.ScreenWidth();
+            height = e.ScreenHeight();
+        }
     };
     auto seen = std::make_shared<Seen>();
-    const auto note = [seen](const World& world) {
-        seen->objects = world.ObjectCount();
-        seen->created = world.CreatedCount();
-    };
-    engine.AddSystem(FramePhase::Input, [ui, seen, note, &engine] {
+    engine.AddSystem(FramePhase::Input, [ui, seen, &engine] {
         World& world = engine.GetWorld();
-        if (world.ObjectCount() == seen->objects && world.CreatedCount() == seen->created) {
+        if (seen->Same(engine, world)) {
             return;
         }
         ui->Layout(world, engine.ScreenWidth(), engine.ScreenHeight());
-        note(world);
+        seen->Note(engine, world);
     });
-    engine.AddSystem(FramePhase::Interface, [ui, note, drawn, &engine] {
-        ui->Frame(engine.GetWorld(), engine.GetInput(), engine.ScreenWidth(), engine.ScreenHeight(),
+    engine.AddSystem(FramePhase::Interface, [ui, seen, drawn, &engine] {
+        World& world = engine.GetWorld();
+        const Input& input = engine.GetInput();
+        // Undrawn, the layout is only wanted where a press lands and for what is new: a
+        // finger held on the field (the paddle's drag) or no finger at all needs none.
+        if (!drawn && !input.PointerDown() && !ui->PointerCaptured() && seen->Same(engine, world)) {
+            return;
+        }
+        ui->Frame(world, input, engine.ScreenWidth(), engine.ScreenHeight(),
                   drawn ? &engine.InterfaceDrawList() : nullptr);
-        note(engine.GetWorld());
+        seen->Note(engine, world);
     });
     return ui;
 }

@@ -11,8 +11,11 @@ namespace engine {
 /// scene's canvases out for the screen (once before objects start, so start handlers see
 /// laid-out positions, and again in the interface phase), presses the widgets under the
 /// pointer and, when `drawn`, fills the engine's interface draw list. Headless runs keep it
-/// too, undrawn: buttons are only ever pressed where they are laid out. Registers the widget
-/// kinds for scene data. The returned layer is shared with the engine's frame phases.
+/// too, undrawn: buttons are only ever pressed where they are laid out, but the layout is
+/// made again only when a press begins or is held on a widget, or when objects were made or
+/// switched on or the screen changed (a rectangle resized by a script in between is laid out
+/// at the next of those). Registers the widget kinds for scene data. The returned layer is
+/// shared with the engine's frame phases.
 std::shared_ptr<UiSystem> AttachInterface(Engine& engine, bool drawn = true);
 
 }  // namespace engine
