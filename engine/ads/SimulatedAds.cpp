@@ -23,6 +23,11 @@ AdSize AdSize::AnchoredAdaptive(int width, int screenWidth, int screenHeight) {
     return AdSize{width, std::clamp(shorter / 9, 50, 90)};
 }
 
+float DialogUnit(int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return std::min(std::min(w, h) / 540.0f, h * 0.62f / 560.0f);
+}
+
 const char* Name(PrivacyOptionsRequirementStatus status) {
     switch (status) {
         case PrivacyOptionsRequirementStatus::NotRequired:
@@ -544,7 +549,8 @@ class SimConsent final : public ConsentInformation {
             } else {
                 panel.title = "Privacy options";
                 panel.lines = {"Choose how Tilebreak's ad partners",
-                               "may use data from this device.", "", "Your choice applies at once."};
+                               "may use data from this device.", "",
+                               "Your choice applies at once."};
             }
             panel.buttons.push_back(OverlayButton{"consent", "Consent", {}, true});
             panel.buttons.push_back(OverlayButton{"decline", "Do not consent", {}, false});
@@ -778,16 +784,17 @@ void SimulatedAds::Relayout() {
             case PanelKind::ConsentForm:
             case PanelKind::PrivacyOptions:
             case PanelKind::AdInspector: {
-                const float pw = std::min(w * 0.88f, 600.0f * unit);
-                const float ph = std::min(h * 0.62f, 560.0f * unit);
+                const float fu = DialogUnit(screenWidth_, screenHeight_);
+                const float pw = std::min(w * 0.88f, 600.0f * fu);
+                const float ph = std::min(h * 0.62f, 560.0f * fu);
                 p.rect = Rect{(w - pw) * 0.5f, (h - ph) * 0.5f, pw, ph};
-                const float bw = pw - 64.0f * unit;
-                const float bh = 72.0f * unit;
-                float y = p.rect.y + 28.0f * unit;
+                const float bw = pw - 64.0f * fu;
+                const float bh = 72.0f * fu;
+                float y = p.rect.y + 28.0f * fu;
                 // First button on top: the list is laid out from the bottom up.
                 for (auto it = p.buttons.rbegin(); it != p.buttons.rend(); ++it) {
-                    it->rect = Rect{p.rect.x + 32.0f * unit, y, bw, bh};
-                    y += bh + 16.0f * unit;
+                    it->rect = Rect{p.rect.x + 32.0f * fu, y, bw, bh};
+                    y += bh + 16.0f * fu;
                 }
                 break;
             }

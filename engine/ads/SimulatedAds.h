@@ -57,6 +57,10 @@ enum class PanelKind {
     AdInspector
 };
 const char* Name(PanelKind kind);
+/// Pixels per unit of the SDK's forms (consent, privacy options, inspector), drawn for a
+/// 540-pixel phone: they grow with the screen's shorter side, but never beyond what lets the
+/// whole card fit the screen's height (a tablet's 3:4 screen is short for its width).
+float DialogUnit(int width, int height);
 
 struct OverlayButton {
     std::string id;  ///< "close", "ad", "consent", "decline"

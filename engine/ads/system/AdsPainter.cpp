@@ -95,21 +95,25 @@ void AdsPainter::Button(DrawList2D& out, const OverlayButton& b, float unit, boo
 
 void AdsPainter::Banner(DrawList2D& out, const OverlayPanel& p, float unit) {
     const Rect& r = p.rect;
+    // A banner's height stops growing on large screens (adaptive sizes are capped) while the
+    // screen's unit goes on: its contents are sized by the strip itself, 60 pixels high on a
+    // 540-pixel phone.
+    const float u = r.h / 60.0f;
     Solid(out, Rect{r.x, r.y + r.h, r.w, 2.0f * unit}, Rgba(0, 0, 0, 60), Rgba(0, 0, 0, 60));
     Solid(out, r, Rgba(255, 255, 255), Rgba(236, 239, 241));
     // The "Ad" badge: a player must always see that this is an ad.
-    const float bh = std::min(r.h * 0.42f, 24.0f * unit);
-    const Rect badge{r.x + 10.0f * unit, r.y + r.h - bh - 6.0f * unit, 34.0f * unit, bh};
+    const float bh = std::min(r.h * 0.42f, 24.0f * u);
+    const Rect badge{r.x + 10.0f * u, r.y + r.h - bh - 6.0f * u, 34.0f * u, bh};
     Solid(out, badge, kBadge, kBadge);
     Label(out, p.badge, badge.Centre(), bh * 0.75f, kInk);
-    const float textX = badge.x + badge.w + 14.0f * unit;
-    Label(out, p.title, Vec2(textX, r.y + r.h * 0.64f), 22.0f * unit, kInk, true);
+    const float textX = badge.x + badge.w + 14.0f * u;
+    Label(out, p.title, Vec2(textX, r.y + r.h * 0.64f), 22.0f * u, kInk, true);
     if (!p.lines.empty()) {
-        Label(out, p.lines[0], Vec2(textX, r.y + r.h * 0.28f), 17.0f * unit, kGrey, true);
+        Label(out, p.lines[0], Vec2(textX, r.y + r.h * 0.28f), 17.0f * u, kGrey, true);
     }
-    const Rect open{r.x + r.w - 110.0f * unit, r.y + r.h * 0.2f, 96.0f * unit, r.h * 0.6f};
+    const Rect open{r.x + r.w - 110.0f * u, r.y + r.h * 0.2f, 96.0f * u, r.h * 0.6f};
     Solid(out, open, kBlue, Rgba(21, 101, 210));
-    Label(out, "Open", open.Centre(), 20.0f * unit, kWhite);
+    Label(out, "Open", open.Centre(), 20.0f * u, kWhite);
 }
 
 void AdsPainter::FullScreen(DrawList2D& out, const OverlayPanel& p, float unit) {
@@ -123,8 +127,8 @@ void AdsPainter::FullScreen(DrawList2D& out, const OverlayPanel& p, float unit) 
     Solid(out, picture, Rgba(121, 134, 203), Rgba(63, 81, 181));
     Label(out, "Test ad", picture.Centre(), 44.0f * unit, Rgba(255, 255, 255, 230));
     Label(out, p.title, Vec2(card.x + card.w * 0.5f, card.y + card.h * 0.22f), 28.0f * unit, kInk);
-    Label(out, p.lines.empty() ? "" : p.lines[0], Vec2(card.x + card.w * 0.5f, card.y + card.h * 0.1f),
-          18.0f * unit, kGrey);
+    Label(out, p.lines.empty() ? "" : p.lines[0],
+          Vec2(card.x + card.w * 0.5f, card.y + card.h * 0.1f), 18.0f * unit, kGrey);
     const Rect badge{r.x + 20.0f * unit, r.y + r.h - 72.0f * unit, 92.0f * unit, 30.0f * unit};
     Solid(out, badge, kBadge, kBadge);
     Label(out, p.badge, badge.Centre(), 20.0f * unit, kInk);
@@ -176,7 +180,7 @@ void AdsPainter::Draw(const SimulatedAds& sdk, int width, int height, DrawList2D
             case PanelKind::ConsentForm:
             case PanelKind::PrivacyOptions:
             case PanelKind::AdInspector:
-                Dialog(out, p, unit, width, height);
+                Dialog(out, p, DialogUnit(width, height), width, height);
                 break;
             default:
                 FullScreen(out, p, unit);
