@@ -50,7 +50,9 @@ bool ReachInPlay(const std::string& at, engine::Engine& eng, engine::HeadlessRun
     using game::PlayScript;
     const long aWhile = 60L * 60 * 30;  // half an hour of game time
     if (at == "start") {
-        afterwards(40);
+        // Before the player touches anything: Start waits, the level's banner has dropped in.
+        for (int f = 0; f < 80; ++f)
+            runner.Step();
         return true;
     }
     if (at == "play") {

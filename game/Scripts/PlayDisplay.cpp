@@ -127,10 +127,22 @@ void PlayScript::LowerPanelForTallScreen() {
     for (Object* o : subtree) {
         original.push_back(o->Position());
     }
+    // A kept object keeps its children with it: a button's label stays on the button.
+    const auto fixedName = [](const Object& o) {
+        return std::find(kFixedOnTallScreens.begin(), kFixedOnTallScreens.end(), o.Name()) !=
+               kFixedOnTallScreens.end();
+    };
+    const auto keeps = [&](const Object* o) {
+        for (; o != nullptr && o != panel; o = o->Parent()) {
+            if (fixedName(*o)) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (size_t i = 0; i < subtree.size(); ++i) {
         Object* o = subtree[i];
-        const bool fixed = std::find(kFixedOnTallScreens.begin(), kFixedOnTallScreens.end(),
-                                     o->Name()) != kFixedOnTallScreens.end();
+        const bool fixed = keeps(o);
         Vec3 position = original[i];
         if (!fixed) {
             position.y -= shift;

@@ -162,6 +162,25 @@ TEST_P(Interface, TheGameOverDialogsButtonsWork) {
     }
 }
 
+TEST_P(Interface, ButtonLabelsAndIconsLieOnTheirButtons) {
+    StartLevel(3);
+    runner.RunFor(0.55f);  // Start still waits to be pressed
+    for (const char* button :
+         {"PbStart", "ButtonHint", "ButtonReshuffle", "ButtonTarget", "ButtonSoundOn"}) {
+        SCOPED_TRACE(button);
+        const std::string path = std::string(kPanel) + button;
+        const Vec4 r = RectOf(path);
+        engine::Object* o = Eng().FindPath(path);
+        ASSERT_NE(o, nullptr);
+        for (size_t i = 0; i < o->ChildCount(); ++i) {
+            const std::string child = path + "/" + o->Child(i)->Name();
+            const Vec2 c = Centre(RectOf(child));
+            EXPECT_TRUE(c.x > r.x && c.x < r.z && c.y > r.y && c.y < r.w)
+                << child << " is off its button (a tall screen lowered it alone)";
+        }
+    }
+}
+
 TEST_P(Interface, TheGameOverTitleDropsOntoTheTopOfItsDialog) {
     StartAndPlay(5);
     Play().LifeCount = 0;
