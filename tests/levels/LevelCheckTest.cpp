@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,59 @@ TEST(Likeness, SharesOfTilePlacesInThreeDimensions) {
     // C tiles are tiles too.
     b = {Tile(90, 20, 0, 'C'), Tile(93.2f, 20), Tile(96.4f, 20), Tile(99.6f, 20)};
     EXPECT_DOUBLE_EQ(Likeness(a, b), 1.0);
+    EXPECT_DOUBLE_EQ(Likeness({}, {}), 1.0);
+}
+
+TEST(Likeness, ABoardMovedAcrossTheFieldIsTheSameBoard) {
+    // Two layers, so the match has to hold for both at one shift.
+    const std::vector<BoardObject> a = {Tile(90, 40), Tile(93.2f, 40), Tile(90, 44.2f),
+                                        Tile(93.2f, 44.2f), Tile(91.6f, 42.1f, 1)};
+    std::vector<BoardObject> moved;
+    for (BoardObject o : a) {
+        o.position += glm::vec3(1.6f, 0.0f, -2.1f);  // half a tile right, half towards the paddle
+        moved.push_back(o);
+    }
+    const Match same = BestMatch(a, moved);
+    EXPECT_DOUBLE_EQ(same.share, 1.0);
+    EXPECT_NEAR(same.shift.x, -1.6f, 1e-4f);
+    EXPECT_NEAR(same.shift.y, 2.1f, 1e-4f);
+    // Moving only the upper layer breaks the match of one of the two: the best is 4 of 6.
+    moved = a;
+    moved.back().position.x += 1.6f;
+    EXPECT_DOUBLE_EQ(Likeness(a, moved), 4.0 / 6.0);
+}
+
+TEST(CompareDesigns, FindsEveryPairAtTheLimitAndTheMostAlike) {
+    auto row = [](float x, float z, int n, int layer = 0) {
+        std::vector<BoardObject> tiles;
+        for (int i = 0; i < n; ++i) {
+            tiles.push_back(Tile(x + 3.2f * static_cast<float>(i), z, layer));
+        }
+        return tiles;
+    };
+    std::map<std::string, std::vector<BoardObject>> boards;
+    boards["ten"] = row(80, 50, 10);
+    boards["nine moved"] = row(90, 70, 9);      // 9 of 10 once moved
+    boards["seven"] = row(83.2f, 50, 7);        // 7 of 10 in place
+    boards["raised ten"] = row(80, 50, 10, 1);  // same size, nothing in common
+    boards["three"] = row(80, 50, 3);
+    const DesignComparison found = CompareDesigns(boards, 0.7);
+    ASSERT_TRUE(found.most.has_value());
+    EXPECT_EQ(found.most->first, "nine moved");
+    EXPECT_EQ(found.most->second, "ten");
+    EXPECT_NEAR(found.most->match.share, 0.9, 1e-9);
+    std::vector<std::string> pairs;
+    for (const AlikePair& pair : found.tooAlike) {
+        pairs.push_back(pair.first + "/" + pair.second);
+    }
+    // 9 vs 7: 7 of 9; 7 vs 10: 7 of 10; the others stay under 0.7.
+    EXPECT_EQ(pairs, (std::vector<std::string>{"nine moved/ten", "nine moved/seven", "seven/ten"}));
+    EXPECT_EQ(FormatMostAlike(found, 0.7),
+              "most alike designs: nine moved and ten, 90% of tile places shared (ten moved X "
+              "10.00 Z 20.00); 3 pairs at 70% or more");
+    EXPECT_EQ(FormatAlikePair(found.tooAlike[2]),
+              "alike: seven and ten, 70% (ten moved X 3.20 Z 0.00)");
+    EXPECT_FALSE(CompareDesigns({{"one", row(80, 50, 3)}}, 0.6).most.has_value());
 }
 
 TEST(LargestTileStep, TheBiggestJumpEitherWayBetweenNeighbours) {
@@ -128,6 +182,8 @@ TEST(LargestTileStep, TheBiggestJumpEitherWayBetweenNeighbours) {
     EXPECT_EQ(early.first, 2u);
     EXPECT_NEAR(early.ratio, 59.0 / 14.0, 1e-9);
     EXPECT_DOUBLE_EQ(LargestTileStep({}, 0, 10).ratio, 1.0);
+    EXPECT_EQ(FormatTileStep(all, " overall"),
+              "largest tile step overall: levels 7 and 8, 139 to 30 tiles, 4.63x");
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "tools/levelcheck/LevelCheck.h"
 
 #include <algorithm>
-#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
-#include <iterator>
+#include <map>
+#include <unordered_map>
 
 namespace levels {
 namespace {
@@ -333,28 +334,152 @@ LevelReport CheckBoard(const std::vector<BoardObject>& objects, int skippedRecor
     return BoardChecker(objects).Run(skippedRecords);
 }
 
-double Likeness(const std::vector<BoardObject>& a, const std::vector<BoardObject>& b) {
-    auto places = [](const std::vector<BoardObject>& objects) {
-        std::vector<std::array<long, 3>> out;
-        for (const BoardObject& o : objects) {
-            if (!o.name.empty() && (o.name[0] == 'S' || o.name[0] == 'C')) {
-                out.push_back({std::lround(o.position.x * 10.0f), std::lround(o.position.y * 10.0f),
-                               std::lround(o.position.z * 10.0f)});
-            }
+namespace {
+
+/// A tile's place in hundredths of a unit, height first so that a layer is one run.
+struct Place {
+    long y = 0, x = 0, z = 0;
+    friend auto operator<=>(const Place&, const Place&) = default;
+};
+
+std::vector<Place> TilePlaces(const std::vector<BoardObject>& objects) {
+    std::vector<Place> places;
+    for (const BoardObject& o : objects) {
+        if (IsTile(KindOf(o.name))) {
+            places.push_back({std::lround(o.position.y * 100.0f),
+                              std::lround(o.position.x * 100.0f),
+                              std::lround(o.position.z * 100.0f)});
         }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
-    };
-    const auto pa = places(a);
-    const auto pb = places(b);
-    if (pa.empty() && pb.empty()) {
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
+
+/// The most places any one shift can share: per layer the smaller count.
+size_t SharedAtMost(const std::vector<Place>& a, const std::vector<Place>& b) {
+    std::map<long, std::pair<size_t, size_t>> perLayer;
+    for (const Place& p : a) {
+        ++perLayer[p.y].first;
+    }
+    for (const Place& p : b) {
+        ++perLayer[p.y].second;
+    }
+    size_t shared = 0;
+    for (const auto& [y, counts] : perLayer) {
+        shared += std::min(counts.first, counts.second);
+    }
+    return shared;
+}
+
+double Share(size_t shared, size_t a, size_t b) {
+    if (a + b == 0) {
         return 1.0;
     }
-    std::vector<std::array<long, 3>> shared;
-    std::set_intersection(pa.begin(), pa.end(), pb.begin(), pb.end(), std::back_inserter(shared));
-    const size_t either = pa.size() + pb.size() - shared.size();
-    return static_cast<double>(shared.size()) / static_cast<double>(either);
+    return static_cast<double>(shared) / static_cast<double>(a + b - shared);
+}
+
+/// Every pair of same-layer places votes for the shift that lays one on the other; the shift
+/// with the most votes shares the most places (each place of `b` meets at most one of `a`).
+Match BestMatchOf(const std::vector<Place>& a, const std::vector<Place>& b) {
+    std::unordered_map<long long, size_t> votes;
+    size_t best = 0;
+    glm::vec2 shift{};
+    for (auto i = a.begin(); i != a.end();) {
+        const long y = i->y;
+        const auto ie = std::find_if(i, a.end(), [y](const Place& p) { return p.y != y; });
+        const auto jb = std::lower_bound(b.begin(), b.end(), Place{y, LONG_MIN, LONG_MIN});
+        for (auto j = jb; j != b.end() && j->y == y; ++j) {
+            for (auto k = i; k != ie; ++k) {
+                const long dx = k->x - j->x, dz = k->z - j->z;
+                const size_t n = ++votes[dx * 4'000'003LL + dz];
+                if (n > best) {
+                    best = n;
+                    shift = {static_cast<float>(dx) / 100.0f, static_cast<float>(dz) / 100.0f};
+                }
+            }
+        }
+        i = ie;
+    }
+    return {Share(best, a.size(), b.size()), shift};
+}
+
+}  // namespace
+
+Match BestMatch(const std::vector<BoardObject>& a, const std::vector<BoardObject>& b) {
+    return BestMatchOf(TilePlaces(a), TilePlaces(b));
+}
+
+double Likeness(const std::vector<BoardObject>& a, const std::vector<BoardObject>& b) {
+    return BestMatch(a, b).share;
+}
+
+DesignComparison CompareDesigns(const std::map<std::string, std::vector<BoardObject>>& boards,
+                                double limit) {
+    std::vector<std::pair<const std::string*, std::vector<Place>>> places;
+    for (const auto& [name, objects] : boards) {
+        places.emplace_back(&name, TilePlaces(objects));
+    }
+    // Most pairs differ too much in size or layers to come near the limit: look at the pairs in
+    // the order of the most they could share, and stop where that falls below both the limit and
+    // the best found.
+    struct Candidate {
+        double atMost;
+        size_t i, j;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t i = 0; i < places.size(); ++i) {
+        for (size_t j = i + 1; j < places.size(); ++j) {
+            const auto& a = places[i].second;
+            const auto& b = places[j].second;
+            candidates.push_back({Share(SharedAtMost(a, b), a.size(), b.size()), i, j});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& l, const Candidate& r) { return l.atMost > r.atMost; });
+    DesignComparison result;
+    for (const Candidate& c : candidates) {
+        if (c.atMost < limit && result.most && c.atMost <= result.most->match.share) {
+            break;
+        }
+        AlikePair pair{*places[c.i].first, *places[c.j].first,
+                       BestMatchOf(places[c.i].second, places[c.j].second)};
+        if (pair.match.share >= limit) {
+            result.tooAlike.push_back(pair);
+        }
+        if (!result.most || pair.match.share > result.most->match.share) {
+            result.most = pair;
+        }
+    }
+    std::stable_sort(
+        result.tooAlike.begin(), result.tooAlike.end(),
+        [](const AlikePair& l, const AlikePair& r) { return l.match.share > r.match.share; });
+    return result;
+}
+
+std::string FormatAlikePair(const AlikePair& pair) {
+    char line[200];
+    std::snprintf(line, sizeof line, "alike: %s and %s, %.0f%% (%s moved X %.2f Z %.2f)",
+                  pair.first.c_str(), pair.second.c_str(), pair.match.share * 100.0,
+                  pair.second.c_str(), static_cast<double>(pair.match.shift.x),
+                  static_cast<double>(pair.match.shift.y));
+    return line;
+}
+
+std::string FormatMostAlike(const DesignComparison& comparison, double limit) {
+    if (!comparison.most) {
+        return "most alike designs: none, fewer than two designs";
+    }
+    const AlikePair& most = *comparison.most;
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "most alike designs: %s and %s, %.0f%% of tile places shared (%s moved X %.2f "
+                  "Z %.2f); %zu pairs at %.0f%% or more",
+                  most.first.c_str(), most.second.c_str(), most.match.share * 100.0,
+                  most.second.c_str(), static_cast<double>(most.match.shift.x),
+                  static_cast<double>(most.match.shift.y), comparison.tooAlike.size(),
+                  limit * 100.0);
+    return line;
 }
 
 TileStep LargestTileStep(const std::vector<int>& tiles, size_t begin, size_t end) {
@@ -372,6 +497,15 @@ TileStep LargestTileStep(const std::vector<int>& tiles, size_t begin, size_t end
         }
     }
     return best;
+}
+
+std::string FormatTileStep(const TileStep& step, std::string_view where) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "largest tile step%.*s: levels %zu and %zu, %d to %d tiles, %.2fx",
+                  static_cast<int>(where.size()), where.data(), step.first + 1, step.first + 2,
+                  step.from, step.to, step.ratio);
+    return line;
 }
 
 std::string FormatReportLine(int index, const std::string& name, const LevelReport& report) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace levels {
@@ -29,10 +33,38 @@ struct LevelReport {
 /// the paddle once the tiles in its way are gone (blocks stay).
 LevelReport CheckBoard(const std::vector<BoardObject>& objects, int skippedRecords);
 
-/// How alike two boards are: the share of tile places (S and C, in 3D, to a tenth of a unit)
-/// that they have in common, out of the places either has: 1 for the same board, 0 for boards
-/// without a tile in the same place.
+/// How two boards line up at best: the share of tile places (S and C, in 3D, to a hundredth of a
+/// unit) they have in common out of the places either has, with `b` moved as a whole across the
+/// field (layers stay) to where it matches `a` most. A board and its copy moved by half a tile
+/// play as the same level, so where a board happens to sit must not hide the likeness.
+struct Match {
+    double share = 0.0;  ///< 1 for the same board anywhere, 0 for boards without a common layer
+    glm::vec2 shift{};   ///< the X and Z that move `b` onto `a`
+};
+Match BestMatch(const std::vector<BoardObject>& a, const std::vector<BoardObject>& b);
+
+/// BestMatch's share.
 double Likeness(const std::vector<BoardObject>& a, const std::vector<BoardObject>& b);
+
+struct AlikePair {
+    std::string first, second;
+    Match match;
+};
+
+struct DesignComparison {
+    std::vector<AlikePair> tooAlike;  ///< at or above the limit, most alike first
+    std::optional<AlikePair> most;    ///< the most alike pair; none with fewer than two boards
+};
+
+/// Compares every pair of boards, by name.
+DesignComparison CompareDesigns(const std::map<std::string, std::vector<BoardObject>>& boards,
+                                double limit);
+
+/// "alike: A and B, 62% (B moved X 1.60 Z 0.00)".
+std::string FormatAlikePair(const AlikePair& pair);
+
+/// The summary line of a comparison: the most alike pair and how many reach the limit.
+std::string FormatMostAlike(const DesignComparison& comparison, double limit);
 
 /// The biggest jump in tile count between two neighbouring levels of a run.
 struct TileStep {
@@ -43,6 +75,9 @@ struct TileStep {
 
 /// Over `tiles[begin, end)`; levels without tiles are left out of the comparison.
 TileStep LargestTileStep(const std::vector<int>& tiles, size_t begin, size_t end);
+
+/// "largest tile step<where>: levels 30 and 31, 53 to 24 tiles, 2.21x" (level numbers from 1).
+std::string FormatTileStep(const TileStep& step, std::string_view where);
 
 /// One line: index, name, counts, the board's extent, then "ok" or the faults.
 std::string FormatReportLine(int index, const std::string& name, const LevelReport& report);

@@ -37,43 +37,21 @@ levels::LevelReport CheckFile(const fs::path& templateRoot, const fs::path& path
 constexpr size_t kEarlyLevels = 60;
 
 void PrintTileSteps(const std::vector<int>& tilesByIndex) {
-    auto print = [&](const char* label, size_t end) {
-        const levels::TileStep step = levels::LargestTileStep(tilesByIndex, 0, end);
-        std::printf("largest tile step%s: levels %zu and %zu, %d to %d tiles, %.2fx\n", label,
-                    step.first + 1, step.first + 2, step.from, step.to, step.ratio);
-    };
-    print("", tilesByIndex.size());
-    print(" in the first 60 levels", kEarlyLevels);
+    const auto all = levels::LargestTileStep(tilesByIndex, 0, tilesByIndex.size());
+    const auto early = levels::LargestTileStep(tilesByIndex, 0, kEarlyLevels);
+    std::printf("%s\n", levels::FormatTileStep(all, "").c_str());
+    std::printf("%s\n", levels::FormatTileStep(early, " in the first 60 levels").c_str());
 }
 
 // Two designs sharing this much of their tile places play as the same level.
 constexpr double kTooAlike = 0.6;
 
 void PrintMostAlike(const std::map<std::string, std::vector<levels::BoardObject>>& boards) {
-    double best = -1.0;
-    std::string a, b;
-    int alike = 0;
-    for (auto i = boards.begin(); i != boards.end(); ++i) {
-        for (auto j = std::next(i); j != boards.end(); ++j) {
-            const double likeness = levels::Likeness(i->second, j->second);
-            if (likeness >= kTooAlike) {
-                ++alike;
-                std::printf("alike: %s and %s, %.0f%%\n", i->first.c_str(), j->first.c_str(),
-                            likeness * 100.0);
-            }
-            if (likeness > best) {
-                best = likeness;
-                a = i->first;
-                b = j->first;
-            }
-        }
+    const levels::DesignComparison comparison = levels::CompareDesigns(boards, kTooAlike);
+    for (const levels::AlikePair& pair : comparison.tooAlike) {
+        std::printf("%s\n", levels::FormatAlikePair(pair).c_str());
     }
-    if (best >= 0.0) {
-        std::printf(
-            "most alike designs: %s and %s, %.0f%% of tile places shared; %d pairs at "
-            "%.0f%% or more\n",
-            a.c_str(), b.c_str(), best * 100.0, alike, kTooAlike * 100.0);
-    }
+    std::printf("%s\n", levels::FormatMostAlike(comparison, kTooAlike).c_str());
 }
 
 /// Level files under LevelTab that the table never names.
