@@ -401,7 +401,7 @@ void Run(benchmark::State& state, Board& board, size_t tiles) {
 
 const Layout& Fullest() {
     static const Layout layout =
-        LevelBoard(std::string(TB_ASSET_DIR) + "/LevelTab/LevelH/58_mh_Y123.txt");
+        LevelBoard(std::string(TB_ASSET_DIR) + "/LevelTab/LevelH/57_mh_Y116.txt");
     return layout;
 }
 const Layout& MadeUpWithGaps() {

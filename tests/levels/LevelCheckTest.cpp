@@ -164,10 +164,10 @@ TEST(CompareDesigns, FindsEveryPairAtTheLimitAndTheMostAlike) {
     // 9 vs 7: 7 of 9; 7 vs 10: 7 of 10; the others stay under 0.7.
     EXPECT_EQ(pairs, (std::vector<std::string>{"nine moved/ten", "nine moved/seven", "seven/ten"}));
     EXPECT_EQ(FormatMostAlike(found, 0.7),
-              "most alike designs: nine moved and ten, 90% of tile places shared (ten moved X "
+              "most alike designs: nine moved and ten, 90.0% of tile places shared (ten moved X "
               "10.00 Z 20.00); 3 pairs at 70% or more");
     EXPECT_EQ(FormatAlikePair(found.tooAlike[2]),
-              "alike: seven and ten, 70% (ten moved X 3.20 Z 0.00)");
+              "alike: seven and ten, 70.0% (ten moved X 3.20 Z 0.00)");
     EXPECT_FALSE(CompareDesigns({{"one", row(80, 50, 3)}}, 0.6).most.has_value());
 }
 

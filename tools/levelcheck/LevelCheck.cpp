@@ -459,7 +459,7 @@ DesignComparison CompareDesigns(const std::map<std::string, std::vector<BoardObj
 
 std::string FormatAlikePair(const AlikePair& pair) {
     char line[200];
-    std::snprintf(line, sizeof line, "alike: %s and %s, %.0f%% (%s moved X %.2f Z %.2f)",
+    std::snprintf(line, sizeof line, "alike: %s and %s, %.1f%% (%s moved X %.2f Z %.2f)",
                   pair.first.c_str(), pair.second.c_str(), pair.match.share * 100.0,
                   pair.second.c_str(), static_cast<double>(pair.match.shift.x),
                   static_cast<double>(pair.match.shift.y));
@@ -473,7 +473,7 @@ std::string FormatMostAlike(const DesignComparison& comparison, double limit) {
     const AlikePair& most = *comparison.most;
     char line[240];
     std::snprintf(line, sizeof line,
-                  "most alike designs: %s and %s, %.0f%% of tile places shared (%s moved X %.2f "
+                  "most alike designs: %s and %s, %.1f%% of tile places shared (%s moved X %.2f "
                   "Z %.2f); %zu pairs at %.0f%% or more",
                   most.first.c_str(), most.second.c_str(), most.match.share * 100.0,
                   most.second.c_str(), static_cast<double>(most.match.shift.x),

@@ -1,5 +1,7 @@
 // levelcheck <assetRoot> [templateRoot]: checks the layout of every level of the table, one line
-// per level index, then the S tile counts per group. Exits 1 on any fault. The object templates
+// per level index, then the S tile counts per group, the largest tile steps between neighbouring
+// levels and the most alike pair of designs. Exits 1 on any fault, on an early level that jumps
+// too far in tiles and on two designs too alike. The object templates
 // (Fbx/<type>.json) are looked up under templateRoot, by default the asset root itself, so a
 // freshly generated level set can be checked outside the asset folder.
 
@@ -35,23 +37,33 @@ levels::LevelReport CheckFile(const fs::path& templateRoot, const fs::path& path
 // A new player meets the levels in table order: a board far bigger or smaller than the ones
 // around it is a wall in the difficulty. The early levels are where it hurts most.
 constexpr size_t kEarlyLevels = 60;
+// About twice the neighbour's tiles is as far as an early level may jump.
+constexpr double kEarlyStepLimit = 2.5;
 
-void PrintTileSteps(const std::vector<int>& tilesByIndex) {
+/// Whether the early levels keep their steps.
+bool PrintTileSteps(const std::vector<int>& tilesByIndex) {
     const auto all = levels::LargestTileStep(tilesByIndex, 0, tilesByIndex.size());
     const auto early = levels::LargestTileStep(tilesByIndex, 0, kEarlyLevels);
     std::printf("%s\n", levels::FormatTileStep(all, "").c_str());
     std::printf("%s\n", levels::FormatTileStep(early, " in the first 60 levels").c_str());
+    if (early.ratio > kEarlyStepLimit) {
+        std::printf("FAULT: an early level jumps more than %.1fx in tiles\n", kEarlyStepLimit);
+        return false;
+    }
+    return true;
 }
 
 // Two designs sharing this much of their tile places play as the same level.
 constexpr double kTooAlike = 0.6;
 
-void PrintMostAlike(const std::map<std::string, std::vector<levels::BoardObject>>& boards) {
+/// Whether every pair of designs stays under the limit.
+bool PrintMostAlike(const std::map<std::string, std::vector<levels::BoardObject>>& boards) {
     const levels::DesignComparison comparison = levels::CompareDesigns(boards, kTooAlike);
     for (const levels::AlikePair& pair : comparison.tooAlike) {
-        std::printf("%s\n", levels::FormatAlikePair(pair).c_str());
+        std::printf("FAULT %s\n", levels::FormatAlikePair(pair).c_str());
     }
     std::printf("%s\n", levels::FormatMostAlike(comparison, kTooAlike).c_str());
+    return comparison.tooAlike.empty();
 }
 
 /// Level files under LevelTab that the table never names.
@@ -133,10 +145,11 @@ int main(int argc, char** argv) {
         std::printf("FAULT: %s is not a level of the table\n", stray.c_str());
     }
     PrintSummary(tilesByLevel);
-    PrintTileSteps(tilesByIndex);
-    PrintMostAlike(boards);
-    const bool ok = faulty == 0 && strays.empty();
-    std::printf("%s: %d faulty level entries, %zu stray files\n", ok ? "ok" : "FAULT", faulty,
-                strays.size());
+    const bool stepsKept = PrintTileSteps(tilesByIndex);
+    const bool distinct = PrintMostAlike(boards);
+    const bool ok = faulty == 0 && strays.empty() && stepsKept && distinct;
+    std::printf("%s: %d faulty level entries, %zu stray files%s%s\n", ok ? "ok" : "FAULT", faulty,
+                strays.size(), stepsKept ? "" : ", early steps too large",
+                distinct ? "" : ", designs too alike");
     return ok ? 0 : 1;
 }
