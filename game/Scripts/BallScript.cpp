@@ -40,6 +40,65 @@ constexpr float kStallTurnMaxDegrees = 22.0f;
 // The turned path stays inside the band that the path fix leaves alone.
 constexpr float kSteepestDegrees = 58.0f;
 constexpr float kFlattestDegrees = 32.0f;
+// Turning at random is not enough when the last tiles sit where the loops never pass: after
+// this long without a tile, every bounce (paddle, wall or block) also bends the path towards a
+// counted tile that the ball can see, by an angle that grows the longer the stretch lasts. A
+// ball in play that keeps taking tiles never meets it.
+constexpr float kBendAfterSeconds = 8.0f;
+constexpr float kBendDegreesPerSecond = 10.0f;
+// The board's geometry, as the builder makes it: a tile at scale 100 is 3 wide and 4 deep;
+// tiles above this height rest on others, out of the ball's plane.
+constexpr float kUnitScale = 100.0f;
+constexpr float kTileHalfWidth = 1.5f;
+constexpr float kTileHalfDepth = 2.0f;
+constexpr float kBallRadius = 0.75f;
+constexpr float kPlaneTop = 1.6f;
+// Where the walls stop the ball's centre (docs/play-field.md): their inner faces less its radius.
+constexpr float kBallLeftX = 72.0f + kBallRadius;
+constexpr float kBallRightX = 128.0f - kBallRadius;
+constexpr float kBallTopZ = 102.0f - kBallRadius;
+constexpr float kBehindPaddleZ = 0.0f;
+constexpr float kPi = 3.14159265f;
+
+// The angle from `from` to `to`, both in radians, folded into (-pi, pi].
+float TurnBetween(float from, float to) {
+    float d = std::fmod(to - from, 2.0f * kPi);
+    if (d > kPi) {
+        d -= 2.0f * kPi;
+    } else if (d <= -kPi) {
+        d += 2.0f * kPi;
+    }
+    return d;
+}
+
+// True when the segment from `a` to `b` (in the ball's plane) crosses the rectangle of half
+// sizes `half` around `centre`.
+bool SegmentCrosses(const Vec3& a, const Vec3& b, const Vec3& centre, const Vec3& half) {
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const float from[2] = {a.x - centre.x, a.z - centre.z};
+    const float along[2] = {b.x - a.x, b.z - a.z};
+    const float size[2] = {half.x, half.z};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(along[axis]) < 1e-6f) {
+            if (std::abs(from[axis]) >= size[axis]) {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (-size[axis] - from[axis]) / along[axis];
+        float t1 = (size[axis] - from[axis]) / along[axis];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter >= leave) {
+            return false;
+        }
+    }
+    return true;
+}
 
 Vec3 Direction(const Vec3& v) {
     const float s = glm::length(v);
@@ -67,6 +126,9 @@ void BallScript::OnStart() {
     }
     if (Object* container = Eng().Find(kBallContainerName)) {
         MastBallObjets = container->Ref();
+    }
+    if (Object* board = Eng().Find(names::kLayoutRoot)) {
+        board_ = board->Ref();
     }
 }
 
@@ -157,7 +219,8 @@ void BallScript::CheckLost() {
     if (inHole_) {
         loseIn_ -= Eng().GetTime().deltaTime;
     }
-    const bool outOfField = local.z < kLostBelowZ || local.y < kLostBelowY;
+    const bool outOfField = local.z < kLostBelowZ || local.y < kLostBelowY ||
+                            local.x < kLostLeftOfX || local.x > kLostRightOfX;
     // A ball that the hole took is lost when its time there is up, wherever it is by then.
     const bool holeTimeUp = inHole_ && loseIn_ <= 0.0f;
     if (!outOfField && !holeTimeUp) {
@@ -200,6 +263,7 @@ void BallScript::OnContact(const engine::Collision& collision) {
         PlayScript::shared.PlayAudioIndex = PlayScript::AudioIdPaddle;
         PlayScript::shared.HitBrickCount = 0;
         ReturnFromPaddle(*other, collision);
+        BendTowardsATile();
         return;
     }
     const char first = touched.empty() ? '\0' : touched[0];
@@ -212,7 +276,117 @@ void BallScript::OnContact(const engine::Collision& collision) {
         if (SecondsWithoutTile >= kStallTurnAfterSeconds) {
             TurnPath();
         }
+        BendTowardsATile();
     }
+}
+
+void BallScript::BendTowardsATile() {
+    if (SecondsWithoutTile < kBendAfterSeconds) {
+        return;
+    }
+    auto* body = GetObject().GetComponent<engine::RigidBody>();
+    const Object* board = board_.Get();
+    if (body == nullptr || board == nullptr) {
+        return;
+    }
+    const Vec3 v = body->Velocity();
+    const float speed = std::hypot(v.x, v.z);
+    const Vec3 at = GetObject().Position();
+    if (speed <= kMinSpeed || at.z < kBehindPaddleZ) {
+        return;  // on its way out: bent now, it could drift sideways behind the paddle
+    }
+    const float heading = std::atan2(v.z, v.x);
+    float turn = 0.0f;
+    if (!TurnTowardsATile(*board, at, heading, turn)) {
+        return;  // every tile is hidden from here: the next bounce looks again
+    }
+    const float most =
+        (SecondsWithoutTile - kBendAfterSeconds) * kBendDegreesPerSecond * engine::kDegToRad;
+    const float to = heading + std::clamp(turn, -most, most);
+    body->SetVelocity(Vec3(speed * std::cos(to), 0.0f, speed * std::sin(to)));
+}
+
+bool BallScript::TurnTowardsATile(const Object& board, const Vec3& at, float heading,
+                                  float& turn) const {
+    // The counted tile needing the smallest turn among those the ball can reach straight;
+    // failing that, off one wall. One in the ball's plane comes before one resting on others
+    // (the ball reaches that through its support).
+    int bestRank = -1;
+    auto consider = [&](const Vec3& aim, int rank) {
+        const float t = TurnBetween(heading, std::atan2(aim.z - at.z, aim.x - at.x));
+        if (rank > bestRank || (rank == bestRank && std::abs(t) < std::abs(turn))) {
+            bestRank = rank;
+            turn = t;
+        }
+    };
+    for (size_t i = 0; i < board.ChildCount(); ++i) {
+        const Object* tile = board.Child(i);
+        if (tile == nullptr || tile->Name().empty() || tile->Name()[0] != 'S' ||
+            tile->IsRemovalScheduled()) {
+            continue;
+        }
+        const Vec3 p = tile->Position();
+        const int inPlane = p.y < kPlaneTop ? 1 : 0;
+        if (std::hypot(p.x - at.x, p.z - at.z) < kBallRadius) {
+            continue;
+        }
+        if (CanSee(board, at, p, true)) {
+            consider(p, 2 + inPlane);
+        } else if (Vec3 mirror; bestRank < 2 && OffAWall(board, at, p, mirror)) {
+            consider(mirror, inPlane);
+        }
+    }
+    return bestRank >= 0;
+}
+
+bool BallScript::OffAWall(const Object& board, const Vec3& at, const Vec3& tile, Vec3& aim) const {
+    // Aimed at the tile's mirror image behind a wall, the ball meets that wall where the bounce
+    // sends it to the tile.
+    const Vec3 mirrors[3] = {{2.0f * kBallLeftX - tile.x, tile.y, tile.z},
+                             {2.0f * kBallRightX - tile.x, tile.y, tile.z},
+                             {tile.x, tile.y, 2.0f * kBallTopZ - tile.z}};
+    const float lines[3] = {kBallLeftX, kBallRightX, kBallTopZ};
+    for (int wall = 0; wall < 3; ++wall) {
+        const Vec3& m = mirrors[wall];
+        const bool side = wall < 2;
+        const float from = side ? at.x : at.z;
+        const float to = side ? m.x : m.z;
+        // Off the wall it touches now, that would only be the straight path again.
+        if (std::abs(lines[wall] - from) < kBallRadius || std::abs(to - from) < kMinSpeed) {
+            continue;
+        }
+        const float t = (lines[wall] - from) / (to - from);
+        const Vec3 w = at + (m - at) * t;
+        const bool onWall = t > 0.0f && t < 1.0f &&
+                            (side ? w.z > kBehindPaddleZ && w.z < kBallTopZ
+                                  : w.x > kBallLeftX && w.x < kBallRightX);
+        if (onWall && CanSee(board, at, w, false) && CanSee(board, w, tile, true)) {
+            aim = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BallScript::CanSee(const Object& board, const Vec3& from, const Vec3& to, bool toATile) const {
+    for (size_t i = 0; i < board.ChildCount(); ++i) {
+        const Object* block = board.Child(i);
+        if (block == nullptr || block->Name().empty() || block->Name()[0] != 'B') {
+            continue;
+        }
+        // Grown by the ball's radius: the ball's centre must pass outside it.
+        const Vec3 s = block->LocalScale() / kUnitScale;
+        const Vec3 half(kTileHalfWidth * s.x + kBallRadius, 0.0f,
+                        kTileHalfDepth * s.z + kBallRadius);
+        const Vec3 c = block->Position();
+        const bool under =
+            toATile && std::abs(to.x - c.x) < half.x && std::abs(to.z - c.z) < half.z;
+        // A tile lying on a block is reached through the block, which shakes it off.
+        if (!under && SegmentCrosses(from, to, c, half)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void BallScript::ReturnFromPaddle(Object& paddleBody, const engine::Collision& collision) {

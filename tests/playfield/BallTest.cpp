@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/PhysicsComponents.h"
@@ -32,6 +34,14 @@ class Ball : public PlayField {
     }
     Object* Throw(const Vec3& at, const Vec3& direction) {
         return Throw("CellsObject/MastBall", at, direction);
+    }
+    /// A board object of the builder's kinds, `wide` tiles wide.
+    Object* PlaceOnBoard(const char* templ, const char* name, const Vec3& at, float wide) {
+        Object* o = eng->Instantiate(templ, at, engine::Quat(1, 0, 0, 0), eng->Find("MjMastObj"));
+        EXPECT_NE(o, nullptr) << templ;
+        o->SetLocalScale(Vec3(100.0f * wide, 100.0f, 100.0f));
+        o->SetName(name);
+        return o;
     }
 };
 
@@ -243,6 +253,102 @@ TEST_F(Ball, AfterALongStretchWithoutATileAWallTurnsThePath) {
                   *std::min_element(turned.begin(), turned.end()),
               3.0f)
         << "the turn varies";
+}
+
+struct LoopCase {
+    const char* label;
+    Vec3 tile;
+    std::vector<std::pair<Vec3, float>> blocks;  // where, and how many tiles wide
+};
+
+// The field closed all round, so the ball's diagonal rounds go on for ever, and one counted
+// tile where they do not pass: open, in a corner pocket, or behind a guard row that leaves it
+// open only from above (reached off the top wall).
+class BallLoop : public Ball, public ::testing::WithParamInterface<std::tuple<LoopCase, int>> {};
+
+TEST_P(BallLoop, ReachesALoneTileWithinHalfAMinute) {
+    const auto& [c, seed] = GetParam();
+    eng->GetRandom().Seed(static_cast<uint64_t>(seed));
+    Object* bottom = eng->GetWorld().Create("wBottom");
+    bottom->SetPosition({100.0f, 4.0f, -4.0f});
+    bottom->AddComponent<engine::Collider>().size = {60.0f, 8.0f, 2.0f};
+    const engine::ObjectRef tile = PlaceOnBoard("Fbx/S01", "S01", c.tile, 1.0f)->Ref();
+    for (const auto& [at, wide] : c.blocks) {
+        PlaceOnBoard("Fbx/B01", "B01", at, wide);
+    }
+    Throw({100.0f, kPlaneY, 20.0f}, {1.0f, 0.0f, 1.0f});
+    float seconds = 0.0f;
+    while (tile && tile->Name() == "S01" && seconds < 30.0f) {
+        runner.Step();
+        seconds += eng->GetTime().deltaTime;
+    }
+    EXPECT_LT(seconds, 30.0f) << c.label << ": no tile hit for half a minute";
+    EXPECT_EQ(LiveBalls(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pockets, BallLoop,
+    ::testing::Combine(
+        ::testing::Values(LoopCase{"open", {115.0f, 1.0f, 80.0f}, {}},
+                          LoopCase{"corner",
+                                   {115.0f, 1.0f, 80.0f},
+                                   {{{119.0f, 1.0f, 80.0f}, 1.0f}, {{115.0f, 1.0f, 75.0f}, 1.0f}}},
+                          LoopCase{
+                              "guarded", {100.0f, 1.0f, 80.0f}, {{{100.0f, 1.0f, 74.0f}, 8.0f}}}),
+        ::testing::Values(1, 2, 3, 4)),
+    [](const auto& p) {
+        return std::string(std::get<0>(p.param).label) + "_" + std::to_string(std::get<1>(p.param));
+    });
+
+struct BendCase {
+    const char* label;
+    float withoutTile;
+    bool hidden;       // a block stands between the wall and the tile needing less turn
+    bool towardsWide;  // expected: the path points at the tile needing more turn
+};
+
+class BallBend : public Ball, public ::testing::WithParamInterface<BendCase> {};
+
+// Off the right wall with two tiles in sight, one about 15 degrees from the plain bounce and one
+// about 40: after a long stretch the bounce sends the ball straight at the one it sees that
+// needs the smaller turn; while tiles are being taken the bounce is left alone.
+TEST_P(BallBend, AfterALongStretchABounceAimsAtATileInSight) {
+    const BendCase c = GetParam();
+    Object* narrow = PlaceOnBoard("Fbx/S01", "S01", {107.0f, 1.0f, 62.0f}, 1.0f);
+    Object* wide = PlaceOnBoard("Fbx/S01", "S02", {87.0f, 1.0f, 31.0f}, 1.0f);
+    if (c.hidden) {
+        PlaceOnBoard("Fbx/B01", "B01", {117.0f, 1.0f, 44.7f}, 2.0f);
+    }
+    Object* ball = Throw({120.0f, kPlaneY, 20.0f}, {1.0f, 0.0f, 1.0f});
+    runner.Step();
+    ball->GetComponent<BallScript>()->SecondsWithoutTile = c.withoutTile;
+    ASSERT_TRUE(runner.RunUntil([&] { return VelocityOf(*ball).x < 0.0f; }, 1.0f));
+    const Vec3 v = Dir(VelocityOf(*ball));
+    auto towards = [&](const Object& tile) {
+        return glm::dot(v, Dir(tile.Position() - ball->Position()));
+    };
+    if (c.withoutTile < 8.0f) {
+        EXPECT_NEAR(std::atan2(v.z, -v.x) * engine::kRadToDeg, 45.0f, 0.5f) << c.label;
+    } else {
+        EXPECT_GT(towards(c.towardsWide ? *wide : *narrow), 0.9999f) << c.label;
+    }
+    EXPECT_NEAR(glm::length(VelocityOf(*ball)), 30.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, BallBend,
+                         ::testing::Values(BendCase{"tiles_going", 0.0f, false, false},
+                                           BendCase{"long", 20.0f, false, false},
+                                           BendCase{"hidden", 20.0f, true, true}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+// A ball that slipped round the end of a side wall behind the paddle drifts outside the field
+// and would never reach the loss line in time; it is lost at once.
+TEST_F(Ball, ABallOutsideTheSideWallsIsLost) {
+    Object* ball = Throw({126.0f, kPlaneY, -3.8f}, {1.0f, 0.0f, -0.01f});
+    const engine::ObjectRef ref = ball->Ref();
+    runner.RunFor(0.3f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(MakeCube::shared.FinalFlag, 9);
 }
 
 TEST_F(Ball, RemovesItselfOnceTheLevelIsOver) {
