@@ -28,6 +28,9 @@ class Input {
     bool PointerDown() const { return held_ && !wasHeld_; }
     bool PointerHeld() const { return held_; }
     bool PointerUp() const { return !held_ && wasHeld_; }
+    /// The press held now (or lifted this frame) began on an interface widget: it is the
+    /// interface's, and the game must not read it as a drag, an aim or a launch.
+    bool PointerOnInterface() const { return onInterface_; }
     /// "Mouse X": horizontal pointer movement since the last frame, in axis units.
     float Axis(std::string_view name) const;
     bool KeyDown(Key k) const { return keysDown_[static_cast<size_t>(k)]; }
@@ -58,6 +61,8 @@ class Input {
         claimed_ = true;
     }
     bool PointerClaimed() const { return claimed_; }
+    /// Set by the interface layer each frame before behaviours run.
+    void SetPointerOnInterface(bool on) { onInterface_ = on; }
 
   private:
     Vec2 position_{0.0f}, nextPosition_{0.0f};
@@ -66,6 +71,7 @@ class Input {
     float axisScale_ = 0.1f;
     bool multiTouch_ = true;
     bool claimed_ = false;
+    bool onInterface_ = false;
     std::array<bool, static_cast<size_t>(Key::Count)> keysDown_{}, nextKeys_{};
 };
 

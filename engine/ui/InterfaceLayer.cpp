@@ -31,11 +31,13 @@ std::shared_ptr<UiSystem> AttachInterface(Engine& engine, bool drawn) {
     auto seen = std::make_shared<Seen>();
     engine.AddSystem(FramePhase::Input, [ui, seen, &engine] {
         World& world = engine.GetWorld();
-        if (seen->Same(engine, world)) {
-            return;
+        if (!seen->Same(engine, world)) {
+            ui->Layout(world, engine.ScreenWidth(), engine.ScreenHeight());
+            seen->Note(engine, world);
         }
-        ui->Layout(world, engine.ScreenWidth(), engine.ScreenHeight());
-        seen->Note(engine, world);
+        // Before behaviours read the pointer: a press on a button is never the game's.
+        ui->TrackPress(engine.GetInput());
+        engine.GetInput().SetPointerOnInterface(ui->PressBeganOnWidget());
     });
     engine.AddSystem(FramePhase::Interface, [ui, seen, drawn, &engine] {
         World& world = engine.GetWorld();

@@ -9,8 +9,9 @@ namespace engine {
 
 /// Joins an interface layer to `engine` for the engine's whole life: every frame it lays the
 /// scene's canvases out for the screen (once before objects start, so start handlers see
-/// laid-out positions, and again in the interface phase), presses the widgets under the
-/// pointer and, when `drawn`, fills the engine's interface draw list. Headless runs keep it
+/// laid-out positions, and again in the interface phase), tells the game through
+/// `Input::PointerOnInterface()` which presses are the interface's, presses the widgets under
+/// the pointer and, when `drawn`, fills the engine's interface draw list. Headless runs keep it
 /// too, undrawn: buttons are only ever pressed where they are laid out, but the layout is
 /// made again only when a press begins or is held on a widget, or when objects were made or
 /// switched on or the screen changed (a rectangle resized by a script in between is laid out

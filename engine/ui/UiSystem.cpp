@@ -337,6 +337,14 @@ void UiSystem::HandlePointer(const Input& input) {
     }
 }
 
+void UiSystem::TrackPress(const Input& input) {
+    if (input.PointerDown()) {
+        pressOnWidget_ = PressableAt(input.PointerPosition()) != nullptr;
+    } else if (!input.PointerHeld() && !input.PointerUp()) {
+        pressOnWidget_ = false;  // also after a panel above the game claimed the pointer
+    }
+}
+
 bool UiSystem::ScreenRect(const Object& object, Vec4& rect) const {
     const Item* item = Find(object.Ref());
     if (item == nullptr) {

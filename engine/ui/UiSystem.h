@@ -40,6 +40,11 @@ class UiSystem {
     void Layout(World& world, int width, int height);
     /// Presses, drags and releases of this frame's pointer; a click runs the widget's handlers.
     void HandlePointer(const Input& input);
+    /// Notes, before the game reads this frame's pointer, whether the press began on a
+    /// pressable widget; it stays the interface's until the frame after it is lifted, even
+    /// when the finger slides off the widget.
+    void TrackPress(const Input& input);
+    bool PressBeganOnWidget() const { return pressOnWidget_; }
     /// The laid-out interface as triangles, in drawing order.
     void Draw(DrawList2D& out) const;
     /// Layout, pointer and drawing in the order a frame needs them.
@@ -92,6 +97,7 @@ class UiSystem {
     Mat4 view_{1.0f};  ///< world to pixels for the canvas being laid out
     bool viewIsIdentity_ = true;
     ObjectRef pressed_;
+    bool pressOnWidget_ = false;
 };
 
 }  // namespace engine

@@ -133,6 +133,9 @@ void PaddleScript::CheckMouse() {
         return;
     }
     const engine::Input& input = Eng().GetInput();
+    if (input.PointerOnInterface()) {
+        return;  // a press on a HUD button neither drags, aims nor launches
+    }
     const float axis = input.Axis("Mouse X");
     if (shared.StartFiredFlag) {
         if (input.PointerHeld()) {

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/FramePrep.h"
 #include "game/Scripts/MakeCube.h"
+#include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/StartScript.h"
 #include "game/Scripts/StoreKeys.h"
 #include "tests/flow/FlowFixture.h"
@@ -299,6 +301,54 @@ TEST_P(Interface, TheMenuHeaderShowsHowFarThePlayerHasCome) {
     EXPECT_NEAR(Eng().FindPath("Canvas/ProgressBar")->LocalScale().x, 2.0f / 240.0f, 1e-6f);
     // The header stays above the menu's own title.
     EXPECT_GT(RectOf("Canvas/TextTime").y, RectOf("MenuGroup/Canvas/Title").w);
+}
+
+// A press that lands on a HUD button is the button's, wherever the finger goes next: it never
+// aims or launches before play, nor drags the paddle after; a press on the open field does.
+TEST_P(Interface, APressOnAHudButtonNeverMovesThePaddle) {
+    StartAndPlay(3);
+    engine::Object* paddle = Eng().Find("Paddle");
+    engine::Object* target = Eng().Find("StartTargat");
+    ASSERT_NE(paddle, nullptr);
+    ASSERT_NE(target, nullptr);
+    const float across = 0.2f * static_cast<float>(GetParam().width);
+    auto dragFrom = [&](Vec2 at) {
+        runner.PointerDown(at);
+        runner.Step();
+        for (int i = 0; i < 10; ++i) {
+            at.x += across / 10.0f;
+            runner.PointerDown(at);
+            runner.Step();
+        }
+        runner.PointerUp();
+        runner.Step();
+    };
+    const std::vector<std::string> buttons = {"ButtonSoundOn", "ButtonHint", "ButtonReshuffle",
+                                              "ButtonTarget"};
+    const Vec2 field(0.5f * static_cast<float>(GetParam().width),
+                     0.3f * static_cast<float>(GetParam().height));
+    for (const bool launched : {false, true}) {
+        for (const std::string& button : buttons) {
+            SCOPED_TRACE(button + (launched ? " in play" : " before the launch"));
+            WaitForLock();
+            const float paddleX = paddle->Position().x;
+            const float targetX = target->Position().x;
+            dragFrom(Centre(RectOf(std::string(kPanel) + button)));
+            EXPECT_FLOAT_EQ(paddle->Position().x, paddleX);
+            EXPECT_FLOAT_EQ(target->Position().x, targetX);
+            EXPECT_EQ(PaddleScript::shared.StartFiredFlag, launched);
+        }
+        // The same press on the open field aims (and its release launches), or drags.
+        const float paddleX = paddle->Position().x;
+        const float targetX = target->Position().x;
+        dragFrom(field);
+        EXPECT_TRUE(PaddleScript::shared.StartFiredFlag);
+        if (launched) {
+            EXPECT_GT(paddle->Position().x, paddleX + 1.0f);
+        } else {
+            EXPECT_GT(target->Position().x, targetX + 1.0f);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
