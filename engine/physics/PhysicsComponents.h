@@ -109,6 +109,7 @@ class PhysicsBackend {
     virtual void AddTorque(RigidBody&, const Vec3&) = 0;
     virtual void Teleport(RigidBody&, const Vec3& position) = 0;
     virtual bool IsSleeping(const RigidBody&) const = 0;
+    virtual void WakeUp(RigidBody&) = 0;
     virtual void Remove(RigidBody&) = 0;
 };
 
@@ -146,6 +147,13 @@ class RigidBody : public ComponentOf<RigidBody> {
     /// Places the body and its object at a world position at once.
     void SetPosition(const Vec3& world);
     bool IsSleeping() const { return backend_ != nullptr && backend_->IsSleeping(*this); }
+    /// Wakes a sleeping body so that it feels gravity and its supports again. Setting the
+    /// velocity it already has does not: an unchanged velocity is no reason to wake.
+    void WakeUp() {
+        if (backend_ != nullptr) {
+            backend_->WakeUp(*this);
+        }
+    }
 
     // The physics world's side.
     void BindBackend(PhysicsBackend* backend, uint64_t handle) {

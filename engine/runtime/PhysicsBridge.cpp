@@ -457,6 +457,9 @@ void PhysicsBridge::AddTorque(RigidBody& rb, const Vec3& t) {
 bool PhysicsBridge::IsSleeping(const RigidBody& rb) const {
     return physics_.IsSleeping(IdOf(rb));
 }
+void PhysicsBridge::WakeUp(RigidBody& rb) {
+    physics_.WakeUp(IdOf(rb));
+}
 
 void PhysicsBridge::Teleport(RigidBody& rb, const Vec3& position) {
     Object& o = rb.GetObject();

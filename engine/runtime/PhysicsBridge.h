@@ -56,6 +56,7 @@ class PhysicsBridge final : public PhysicsBackend {
     void AddTorque(RigidBody& rb, const Vec3& t) override;
     void Teleport(RigidBody& rb, const Vec3& position) override;
     bool IsSleeping(const RigidBody& rb) const override;
+    void WakeUp(RigidBody& rb) override;
     void Remove(RigidBody& rb) override;
 
   private:

@@ -27,7 +27,6 @@ constexpr float kTileHalfWidth = 1.5f;
 constexpr float kTileHalfDepth = 2.0f;
 constexpr float kRestingAbove = 1.0f;
 constexpr float kPushOffSpeed = 6.0f;
-constexpr float kWakeNudge = 0.05f;
 }  // namespace
 
 void BrickScript::StirWhatRestsOnIt(bool pushOff) {
@@ -54,14 +53,13 @@ void BrickScript::StirWhatRestsOnIt(bool pushOff) {
         if (body == nullptr || body->IsKinematic()) {
             continue;
         }
-        Vec3 v = body->Velocity();
         if (pushOff) {
             // Off the block's nearer side, so the tile lands in the ball's plane again.
             const float side = p.x >= at.x ? 1.0f : -1.0f;
-            v += Vec3(side * kPushOffSpeed, 0.0f, 0.0f);
+            body->SetVelocity(body->Velocity() + Vec3(side * kPushOffSpeed, 0.0f, 0.0f));
         }
-        // Changed, so that it wakes and follows when its support goes.
-        body->SetVelocity(v - Vec3(0.0f, kWakeNudge, 0.0f));
+        // Awake, it follows when its support goes.
+        body->WakeUp();
     }
 }
 

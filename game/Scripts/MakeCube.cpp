@@ -31,7 +31,6 @@ constexpr float kStrayCheckSeconds = 0.5f;
 // After this long without a tile going, the raised tiles are woken once.
 constexpr float kQuietBeforeWaking = 8.0f;
 constexpr float kRaisedAbove = 2.0f;
-constexpr float kWakeNudge = 0.05f;
 // Well outside the walls (X 72 to 128) and below the floor: only a tile that escaped is there.
 constexpr float kFieldFloorY = -4.0f;
 constexpr float kFieldMinX = 60.0f;
@@ -88,8 +87,7 @@ void MakeCube::WakeRaisedTiles() {
         // out of the balls' reach; woken, it comes down if nothing holds it.
         if (auto* body = tile->GetComponent<engine::RigidBody>();
             body != nullptr && !body->IsKinematic()) {
-            // A velocity it already has would not wake it: a slight downward push does.
-            body->SetVelocity(body->Velocity() - Vec3(0.0f, kWakeNudge, 0.0f));
+            body->WakeUp();
         }
     }
 }

@@ -173,6 +173,25 @@ TEST(TileHit, AHangingTileComesDownWhenTheBoardIsQuiet) {
     EXPECT_LT(hanging.Position().y, 1.6f);
 }
 
+// Waking is its own call: a body asleep in the air given the velocity it already has stays
+// asleep, one woken comes down.
+TEST(TileHit, AnAsleepTileWakesOnlyWhenWoken) {
+    MainGameScene scene(0);
+    ASSERT_TRUE(scene.built);
+    Object& hanging = PlaceBoardObject(scene, "Fbx/S01", "S01", {80.0f, 5.0f, 12.0f});
+    auto* body = hanging.GetComponent<engine::RigidBody>();
+    body->settings.startAsleep = true;
+    scene.runner->Step(2);
+    ASSERT_TRUE(body->IsSleeping());
+    body->SetVelocity(body->Velocity());
+    scene.runner->RunFor(0.5f);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_NEAR(hanging.Position().y, 5.0f, 0.01f);
+    body->WakeUp();
+    scene.runner->RunFor(1.0f);
+    EXPECT_LT(hanging.Position().y, 1.6f);
+}
+
 TEST(TileHit, ItemRhythmRunsOnAcrossLevels) {
     MainGameScene scene(0);
     ASSERT_TRUE(scene.built);
