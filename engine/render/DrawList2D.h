@@ -32,11 +32,18 @@ struct DrawCommand2D {
     Vec4 clip{0.0f, 0.0f, 1e9f, 1e9f};  ///< x, y, width, height in pixels
 };
 
-/// The whole interface of a frame as one vertex and index stream with a list of commands,
-/// drawn in order over the 3D scene. The interface layer fills it; the renderer only draws
-/// it. Buffers are reused from frame to frame, so a steady frame allocates nothing.
-struct DrawList2D {
-    std::vector<Vertex2D> vertices;
+/// One vertex of interface geometry placed in the 3D world (a 3D text), in world units.
+struct Vertex3D {
+    Vec3 position{0.0f};
+    Vec2 uv{0.0f};
+    uint32_t rgba = 0xffffffffu;  ///< 0xAABBGGRR, multiplied with the texel
+};
+
+/// Interface geometry that lives in the 3D world rather than on the screen (texts standing
+/// over the board): drawn with the scene, hidden by what stands in front of it, blended over
+/// what lies behind. Commands draw in order; their clip rectangles are not used.
+struct WorldDrawList {
+    std::vector<Vertex3D> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawCommand2D> commands;
 
@@ -44,6 +51,24 @@ struct DrawList2D {
         vertices.clear();
         indices.clear();
         commands.clear();
+    }
+};
+
+/// The whole interface of a frame as one vertex and index stream with a list of commands,
+/// drawn in order over the 3D scene. The interface layer fills it; the renderer only draws
+/// it. Buffers are reused from frame to frame, so a steady frame allocates nothing.
+struct DrawList2D {
+    std::vector<Vertex2D> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawCommand2D> commands;
+    /// The interface's pieces placed in the world: drawn with the 3D scene, under the rest.
+    WorldDrawList world;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+        world.Clear();
     }
 };
 

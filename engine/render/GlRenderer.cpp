@@ -17,7 +17,8 @@ namespace engine {
 
 namespace {
 
-GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+// Compiles one stage; 0 with `stage` and the compiler's message in `error` on failure.
+GLuint Compile(GLenum type, const std::string& source, const char* stage, std::string& error) {
     GLuint s = glCreateShader(type);
     const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
@@ -25,9 +26,9 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (ok == 0) {
-        char log[2048];
+        char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
+        error = std::string(stage) + ": " + log;
         glDeleteShader(s);
         return 0;
     }
@@ -67,12 +68,9 @@ void InstanceAttributes() {
 // orphaned so the driver never waits on the previous frame.
 void Stream(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
     glBindBuffer(target, buffer);
-    if (bytes > capacity) {
+    if (bytes > capacity)
         capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    }
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
@@ -80,15 +78,14 @@ void Stream(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
 
 unsigned GlRenderer::CompileProgram(std::string_view vertex, std::string_view fragment,
                                     shaders::Dialect dialect, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, shaders::Versioned(vertex, dialect), error);
-    if (vs == 0) {
-        error = "vertex shader: " + error;
-        return 0;
-    }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, shaders::Versioned(fragment, dialect), error);
+    const GLuint vs =
+        Compile(GL_VERTEX_SHADER, shaders::Versioned(vertex, dialect), "vertex shader", error);
+    const GLuint fs = vs == 0 ? 0
+                              : Compile(GL_FRAGMENT_SHADER, shaders::Versioned(fragment, dialect),
+                                        "fragment shader", error);
     if (fs == 0) {
-        glDeleteShader(vs);
-        error = "fragment shader: " + error;
+        if (vs != 0)
+            glDeleteShader(vs);
         return 0;
     }
     GLuint p = glCreateProgram();
@@ -100,7 +97,7 @@ unsigned GlRenderer::CompileProgram(std::string_view vertex, std::string_view fr
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (ok == 0) {
-        char log[2048];
+        char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
         error = std::string("link: ") + log;
         glDeleteProgram(p);
@@ -119,23 +116,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Log& log, const std::filesystem::
 }
 
 bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect dialect) {
-    struct Program {
-        unsigned* out;
-        std::string_view vs, fs;
-        const char* name;
-    };
-    const Program programs[] = {
-        {&meshProgram_, shaders::kMeshVertex, shaders::kMeshFragment, "mesh"},
-        {&shadowProgram_, shaders::kShadowVertex, shaders::kShadowFragment, "shadow"},
-        {&backgroundProgram_, shaders::kBackgroundVertex, shaders::kBackgroundFragment,
-         "background"},
-        {&particleProgram_, shaders::kParticleVertex, shaders::kParticleFragment, "particle"},
-        {&lineProgram_, shaders::kLineVertex, shaders::kLineFragment, "line"},
-        {&interfaceProgram_, shaders::kInterfaceVertex, shaders::kInterfaceFragment, "interface"}};
-    for (const Program& p : programs) {
+    for (const shaders::ProgramSource& p : shaders::Programs()) {
         std::string error;
-        *p.out = CompileProgram(p.vs, p.fs, dialect, error);
-        if (*p.out == 0) {
+        unsigned& program = programs_[static_cast<size_t>(p.id)];
+        program = CompileProgram(p.vertex, p.fragment, dialect, error);
+        if (program == 0) {
             log_.Error(std::string("renderer: the ") + p.name +
                        " program does not build: " + error);
             return false;
@@ -238,6 +223,27 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
                           reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
+
+    glGenVertexArrays(1, &worldVao_);
+    glBindVertexArray(worldVao_);
+    glGenBuffers(1, &worldVbo_);
+    glGenBuffers(1, &worldEbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+    worldVertexCapacity_ = 256 * sizeof(Vertex3D);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldVertexCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, worldEbo_);
+    worldIndexCapacity_ = 384 * sizeof(uint32_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldIndexCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
+                          reinterpret_cast<void*>(offsetof(Vertex3D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex3D),
+                          reinterpret_cast<void*>(offsetof(Vertex3D, rgba)));
     glBindVertexArray(0);
 
     const uint32_t white = 0xffffffffu;
@@ -327,8 +333,7 @@ bool GlRenderer::LoadTileAtlas(const std::filesystem::path& png) {
 }
 
 GlRenderer::~GlRenderer() {
-    for (unsigned p : {meshProgram_, shadowProgram_, backgroundProgram_, particleProgram_,
-                       lineProgram_, interfaceProgram_}) {
+    for (unsigned p : programs_) {
         if (p != 0)
             glDeleteProgram(p);
     }
@@ -340,10 +345,11 @@ GlRenderer::~GlRenderer() {
             glDeleteVertexArrays(1, &m->vao);
         }
     }
-    const unsigned buffers[] = {particleQuad_, particleInstances_, lineVbo_, uiVbo_, uiEbo_};
-    glDeleteBuffers(5, buffers);
-    const unsigned arrays[] = {emptyVao_, particleVao_, lineVao_, uiVao_};
-    glDeleteVertexArrays(4, arrays);
+    const unsigned buffers[] = {particleQuad_, particleInstances_, lineVbo_, uiVbo_,
+                                uiEbo_,        worldVbo_,          worldEbo_};
+    glDeleteBuffers(7, buffers);
+    const unsigned arrays[] = {emptyVao_, particleVao_, lineVao_, uiVao_, worldVao_};
+    glDeleteVertexArrays(5, arrays);
     for (auto& [image, tex] : images_)
         glDeleteTextures(1, &tex.id);
     const unsigned textures[] = {tileTexture_, whiteTexture_, shadowTexture_};
@@ -352,9 +358,27 @@ GlRenderer::~GlRenderer() {
         glDeleteFramebuffers(1, &shadowFbo_);
 }
 
-void GlRenderer::Upload(Mesh& mesh, const std::vector<MeshInstance>& instances) {
-    Stream(GL_ARRAY_BUFFER, mesh.instances, mesh.capacity, instances.data(),
-           instances.size() * sizeof(MeshInstance));
+void GlRenderer::Upload(MeshSet& meshes, const InstanceBatches& batches) {
+    for (size_t k = 0; k < meshes.size(); ++k) {
+        if (!batches[k].empty()) {
+            Stream(GL_ARRAY_BUFFER, meshes[k].instances, meshes[k].capacity, batches[k].data(),
+                   batches[k].size() * sizeof(MeshInstance));
+        }
+    }
+}
+
+void GlRenderer::DrawBatches(const MeshSet& meshes, const InstanceBatches& batches,
+                             RenderStats& stats) {
+    for (size_t k = 0; k < meshes.size(); ++k) {
+        if (batches[k].empty())
+            continue;
+        const int count = static_cast<int>(batches[k].size());
+        glBindVertexArray(meshes[k].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr,
+                                count);
+        ++stats.drawCalls;
+        stats.triangles += meshes[k].indexCount / 3 * count;
+    }
 }
 
 void GlRenderer::RenderFrame(World& world, const DrawList2D& interface, int width, int height) {
@@ -375,12 +399,8 @@ void GlRenderer::Draw(const FrameData& frame, RenderStats& stats) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     if (frame.hasCamera) {
-        for (size_t k = 0; k < meshes_.size(); ++k) {
-            if (!frame.opaque[k].empty())
-                Upload(meshes_[k], frame.opaque[k]);
-            if (!frame.transparent[k].empty())
-                Upload(transparentMeshes_[k], frame.transparent[k]);
-        }
+        Upload(meshes_, frame.opaque);
+        Upload(transparentMeshes_, frame.transparent);
         if (frame.shadows)
             DrawShadows(frame, stats);
     }
@@ -393,13 +413,17 @@ void GlRenderer::Draw(const FrameData& frame, RenderStats& stats) {
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glUseProgram(backgroundProgram_);
+    glUseProgram(Program(shaders::ProgramId::Background));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
 
     if (frame.hasCamera) {
         DrawMeshes(frame, stats);
+        for (const DrawList2D* list : frame.interfaces) {
+            if (list != nullptr)
+                DrawWorldInterface(list->world, frame, stats);
+        }
         DrawParticles(frame, stats);
         DrawLines(frame, stats);
     }
@@ -419,62 +443,41 @@ void GlRenderer::DrawShadows(const FrameData& frame, RenderStats& stats) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(shadowProgram_);
-    SetMat4(shadowProgram_, "uLightViewProjection", frame.lightViewProjection);
-    for (size_t k = 0; k < meshes_.size(); ++k) {
-        if (frame.opaque[k].empty())
-            continue;
-        glBindVertexArray(meshes_[k].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(frame.opaque[k].size()));
-        ++stats.drawCalls;
-    }
+    glUseProgram(Program(shaders::ProgramId::Shadow));
+    SetMat4(Program(shaders::ProgramId::Shadow), "uLightViewProjection", frame.lightViewProjection);
+    // The light's view is not the player's: its triangles are not counted as drawn.
+    const int triangles = stats.triangles;
+    DrawBatches(meshes_, frame.opaque, stats);
+    stats.triangles = triangles;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::DrawMeshes(const FrameData& frame, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glUseProgram(meshProgram_);
-    SetMat4(meshProgram_, "uViewProjection", frame.viewProjection);
-    SetMat4(meshProgram_, "uLightViewProjection", frame.lightViewProjection);
-    SetVec3(meshProgram_, "uCameraPosition", frame.cameraPosition);
-    SetVec3(meshProgram_, "uLightDirection", frame.lightDirection);
-    SetVec3(meshProgram_, "uLightColor", frame.lightColor);
-    SetVec3(meshProgram_, "uAmbient", frame.ambient);
-    glUniform1f(Loc(meshProgram_, "uShadowsOn"), frame.shadows ? 1.0f : 0.0f);
-    glUniform2f(Loc(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowSize_),
-                1.0f / static_cast<float>(shadowSize_));
+    glUseProgram(Program(shaders::ProgramId::Mesh));
+    SetMat4(Program(shaders::ProgramId::Mesh), "uViewProjection", frame.viewProjection);
+    SetMat4(Program(shaders::ProgramId::Mesh), "uLightViewProjection", frame.lightViewProjection);
+    SetVec3(Program(shaders::ProgramId::Mesh), "uCameraPosition", frame.cameraPosition);
+    SetVec3(Program(shaders::ProgramId::Mesh), "uLightDirection", frame.lightDirection);
+    SetVec3(Program(shaders::ProgramId::Mesh), "uLightColor", frame.lightColor);
+    SetVec3(Program(shaders::ProgramId::Mesh), "uAmbient", frame.ambient);
+    glUniform1f(Loc(Program(shaders::ProgramId::Mesh), "uShadowsOn"), frame.shadows ? 1.0f : 0.0f);
+    glUniform2f(Loc(Program(shaders::ProgramId::Mesh), "uShadowTexel"),
+                1.0f / static_cast<float>(shadowSize_), 1.0f / static_cast<float>(shadowSize_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tileTexture_);
-    glUniform1i(Loc(meshProgram_, "uTiles"), 0);
+    glUniform1i(Loc(Program(shaders::ProgramId::Mesh), "uTiles"), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glUniform1i(Loc(meshProgram_, "uShadowMap"), 1);
+    glUniform1i(Loc(Program(shaders::ProgramId::Mesh), "uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE0);
 
-    for (size_t k = 0; k < meshes_.size(); ++k) {
-        if (frame.opaque[k].empty())
-            continue;
-        glBindVertexArray(meshes_[k].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(frame.opaque[k].size()));
-        ++stats.drawCalls;
-        stats.triangles += meshes_[k].indexCount / 3 * static_cast<int>(frame.opaque[k].size());
-    }
+    DrawBatches(meshes_, frame.opaque, stats);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t k = 0; k < transparentMeshes_.size(); ++k) {
-        if (frame.transparent[k].empty())
-            continue;
-        glBindVertexArray(transparentMeshes_[k].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, transparentMeshes_[k].indexCount, GL_UNSIGNED_INT,
-                                nullptr, static_cast<GLsizei>(frame.transparent[k].size()));
-        ++stats.drawCalls;
-        stats.triangles +=
-            transparentMeshes_[k].indexCount / 3 * static_cast<int>(frame.transparent[k].size());
-    }
+    DrawBatches(transparentMeshes_, frame.transparent, stats);
     glDepthMask(GL_TRUE);
 }
 
@@ -487,10 +490,10 @@ void GlRenderer::DrawParticles(const FrameData& frame, RenderStats& stats) {
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glUseProgram(particleProgram_);
-    SetMat4(particleProgram_, "uViewProjection", frame.viewProjection);
-    SetVec3(particleProgram_, "uCameraRight", frame.cameraRight);
-    SetVec3(particleProgram_, "uCameraUp", frame.cameraUp);
+    glUseProgram(Program(shaders::ProgramId::Particle));
+    SetMat4(Program(shaders::ProgramId::Particle), "uViewProjection", frame.viewProjection);
+    SetVec3(Program(shaders::ProgramId::Particle), "uCameraRight", frame.cameraRight);
+    SetVec3(Program(shaders::ProgramId::Particle), "uCameraUp", frame.cameraUp);
     glBindVertexArray(particleVao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(frame.particles.size()));
     ++stats.drawCalls;
@@ -506,8 +509,8 @@ void GlRenderer::DrawLines(const FrameData& frame, RenderStats& stats) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);
-    glUseProgram(lineProgram_);
-    SetMat4(lineProgram_, "uViewProjection", frame.viewProjection);
+    glUseProgram(Program(shaders::ProgramId::Line));
+    SetMat4(Program(shaders::ProgramId::Line), "uViewProjection", frame.viewProjection);
     glBindVertexArray(lineVao_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.lines.size()));
     ++stats.drawCalls;
@@ -535,52 +538,81 @@ unsigned GlRenderer::ImageTexture(const CpuImage* image) {
     return t.id;
 }
 
-void GlRenderer::DrawInterface(const DrawList2D& drawList, const FrameData& frame,
-                               RenderStats& stats) {
-    const DrawList2D* list = &drawList;
-    if (list->commands.empty() || list->indices.empty())
-        return;
-    Stream(GL_ARRAY_BUFFER, uiVbo_, uiVertexCapacity_, list->vertices.data(),
-           list->vertices.size() * sizeof(Vertex2D));
-    glBindVertexArray(uiVao_);
-    Stream(GL_ELEMENT_ARRAY_BUFFER, uiEbo_, uiIndexCapacity_, list->indices.data(),
-           list->indices.size() * sizeof(uint32_t));
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_SCISSOR_TEST);
-    glUseProgram(interfaceProgram_);
-    glUniform2f(Loc(interfaceProgram_, "uScreen"), static_cast<float>(frame.width),
-                static_cast<float>(frame.height));
-    glUniform1i(Loc(interfaceProgram_, "uImage"), 0);
+void GlRenderer::DrawCommands(const std::vector<DrawCommand2D>& commands, size_t indexCount,
+                              bool clipped, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     // Consecutive commands with the same image and clip go out as one call.
     size_t i = 0;
-    while (i < list->commands.size()) {
-        const DrawCommand2D& c = list->commands[i];
+    while (i < commands.size()) {
+        const DrawCommand2D& c = commands[i];
         uint32_t count = c.indexCount;
         size_t j = i + 1;
-        while (j < list->commands.size() && list->commands[j].image == c.image &&
-               list->commands[j].clip == c.clip &&
-               list->commands[j].firstIndex == c.firstIndex + count) {
-            count += list->commands[j].indexCount;
+        while (j < commands.size() && commands[j].image == c.image &&
+               (!clipped || commands[j].clip == c.clip) &&
+               commands[j].firstIndex == c.firstIndex + count) {
+            count += commands[j].indexCount;
             ++j;
         }
-        if (count > 0 && c.firstIndex + count <= list->indices.size()) {
+        if (count > 0 && c.firstIndex + count <= indexCount) {
             glBindTexture(GL_TEXTURE_2D, ImageTexture(c.image));
-            const int x = static_cast<int>(std::max(0.0f, c.clip.x));
-            const int y = static_cast<int>(std::max(0.0f, c.clip.y));
-            const int w = static_cast<int>(std::min(c.clip.z, 65535.0f));
-            const int h = static_cast<int>(std::min(c.clip.w, 65535.0f));
-            glScissor(x, y, w, h);
+            if (clipped) {
+                const int x = static_cast<int>(std::max(0.0f, c.clip.x));
+                const int y = static_cast<int>(std::max(0.0f, c.clip.y));
+                const int w = static_cast<int>(std::min(c.clip.z, 65535.0f));
+                const int h = static_cast<int>(std::min(c.clip.w, 65535.0f));
+                glScissor(x, y, w, h);
+            }
             glDrawElements(
                 GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                 reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
             ++stats.drawCalls;
+            stats.triangles += static_cast<int>(count / 3);
         }
         i = j;
     }
+}
+
+void GlRenderer::DrawInterface(const DrawList2D& list, const FrameData& frame, RenderStats& stats) {
+    if (list.commands.empty() || list.indices.empty())
+        return;
+    glBindVertexArray(uiVao_);
+    Stream(GL_ARRAY_BUFFER, uiVbo_, uiVertexCapacity_, list.vertices.data(),
+           list.vertices.size() * sizeof(Vertex2D));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, uiEbo_, uiIndexCapacity_, list.indices.data(),
+           list.indices.size() * sizeof(uint32_t));
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(Program(shaders::ProgramId::Interface));
+    glUniform2f(Loc(Program(shaders::ProgramId::Interface), "uScreen"),
+                static_cast<float>(frame.width), static_cast<float>(frame.height));
+    glUniform1i(Loc(Program(shaders::ProgramId::Interface), "uImage"), 0);
+    DrawCommands(list.commands, list.indices.size(), true, stats);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawWorldInterface(const WorldDrawList& list, const FrameData& frame,
+                                    RenderStats& stats) {
+    if (list.commands.empty() || list.indices.empty())
+        return;
+    glBindVertexArray(worldVao_);
+    Stream(GL_ARRAY_BUFFER, worldVbo_, worldVertexCapacity_, list.vertices.data(),
+           list.vertices.size() * sizeof(Vertex3D));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, worldEbo_, worldIndexCapacity_, list.indices.data(),
+           list.indices.size() * sizeof(uint32_t));
+    // Hidden by what stands in front, but never hiding the text's own outline behind it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(Program(shaders::ProgramId::WorldText));
+    SetMat4(Program(shaders::ProgramId::WorldText), "uViewProjection", frame.viewProjection);
+    glUniform1i(Loc(Program(shaders::ProgramId::WorldText), "uImage"), 0);
+    DrawCommands(list.commands, list.indices.size(), false, stats);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {

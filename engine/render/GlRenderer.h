@@ -17,8 +17,9 @@
 namespace engine {
 
 /// Draws prepared frames with OpenGL 3.3 core (or ES 3.0): a shadow pass from the light, the
-/// background, every mesh kind in one instanced call, particles in one, lines in one, and the
-/// interface draw list on top. Needs a current GL context for its whole life.
+/// background, every mesh kind in one instanced call, the interface's 3D texts, particles in
+/// one call, lines in one, and the interface draw list on top. Needs a current GL context for its
+/// whole life.
 class GlRenderer final : public Renderer {
   public:
     /// Builds the programs, meshes and textures; nullptr (with the reason logged) when the
@@ -67,19 +68,31 @@ class GlRenderer final : public Renderer {
     bool Init(const std::filesystem::path& tileAtlas, shaders::Dialect dialect);
     /// Into the bound texture: the raw mip chain beside the PNG, else the PNG itself.
     bool LoadTileAtlas(const std::filesystem::path& png);
+    using MeshSet = std::array<Mesh, static_cast<size_t>(MeshKind::Count)>;
+    using InstanceBatches =
+        std::array<std::vector<MeshInstance>, static_cast<size_t>(MeshKind::Count)>;
+
+    unsigned Program(shaders::ProgramId id) const { return programs_[static_cast<size_t>(id)]; }
     void DrawShadows(const FrameData& frame, RenderStats& stats);
     void DrawMeshes(const FrameData& frame, RenderStats& stats);
     void DrawParticles(const FrameData& frame, RenderStats& stats);
     void DrawLines(const FrameData& frame, RenderStats& stats);
     void DrawInterface(const DrawList2D& list, const FrameData& frame, RenderStats& stats);
-    void Upload(Mesh& mesh, const std::vector<MeshInstance>& instances);
+    void DrawWorldInterface(const WorldDrawList& list, const FrameData& frame, RenderStats& stats);
+    /// Draws runs of indexed triangles from the bound vertex array, one call per image (and
+    /// clip rectangle when `clipped`).
+    void DrawCommands(const std::vector<DrawCommand2D>& commands, size_t indexCount, bool clipped,
+                      RenderStats& stats);
+    void Upload(MeshSet& meshes, const InstanceBatches& batches);
+    /// Every non-empty batch as one instanced call of its mesh, with the bound program.
+    static void DrawBatches(const MeshSet& meshes, const InstanceBatches& batches,
+                            RenderStats& stats);
     unsigned ImageTexture(const CpuImage* image);
 
     Log& log_;
-    unsigned meshProgram_ = 0, shadowProgram_ = 0, backgroundProgram_ = 0, particleProgram_ = 0,
-             lineProgram_ = 0, interfaceProgram_ = 0;
-    std::array<Mesh, static_cast<size_t>(MeshKind::Count)> meshes_{};
-    std::array<Mesh, static_cast<size_t>(MeshKind::Count)> transparentMeshes_{};
+    std::array<unsigned, static_cast<size_t>(shaders::ProgramId::Count)> programs_{};
+    MeshSet meshes_{};
+    MeshSet transparentMeshes_{};
     unsigned emptyVao_ = 0;
     unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
     size_t particleCapacity_ = 0;
@@ -87,6 +100,8 @@ class GlRenderer final : public Renderer {
     size_t lineCapacity_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
     size_t uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
+    unsigned worldVao_ = 0, worldVbo_ = 0, worldEbo_ = 0;
+    size_t worldVertexCapacity_ = 0, worldIndexCapacity_ = 0;
     unsigned tileTexture_ = 0, whiteTexture_ = 0;
     bool tileArt_ = false;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;

@@ -11,8 +11,12 @@ std::string Versioned(std::string_view body, Dialect dialect) {
     return s;
 }
 
-// Per-instance matrix, colour and parameters follow the mesh attributes (see MeshInstance).
-const std::string_view kMeshVertex = R"(
+namespace {
+
+// The mesh attributes, then per instance the matrix, colour and parameters (see MeshInstance),
+// and where an instance puts a mesh vertex: shared by the lit and the shadow pass, which must
+// place every vertex alike.
+constexpr std::string_view kInstancedMesh = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -22,6 +26,17 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
+mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }
+vec3 InstanceLocal() {
+    // Capsules: the unit caps take the radius and move apart by the half length.
+    if (iParams.z > 0.0) return aPosition * iParams.z + vec3(0.0, 0.0, aUv.x * iParams.w);
+    return aPosition;
+}
+)";
+
+}  // namespace
+
+const std::string kMeshVertex = std::string(kInstancedMesh) + R"(
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -32,13 +47,8 @@ out vec4 vColor;
 flat out vec4 vParams;
 out vec4 vShadow;
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec3 p = aPosition;
-    if (iParams.z > 0.0) {
-        // Capsules: the unit caps take the radius and move apart by the half length.
-        p = aPosition * iParams.z + vec3(0.0, 0.0, aUv.x * iParams.w);
-    }
-    vec4 world = model * vec4(p, 1.0);
+    mat4 model = InstanceModel();
+    vec4 world = model * vec4(InstanceLocal(), 1.0);
     mat3 normalMatrix = transpose(inverse(mat3(model)));
     vWorld = world.xyz;
     vNormal = normalize(normalMatrix * aNormal);
@@ -225,20 +235,10 @@ void main() {
 }
 )";
 
-const std::string_view kShadowVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 8) in vec4 iParams;
+const std::string kShadowVertex = std::string(kInstancedMesh) + R"(
 uniform mat4 uLightViewProjection;
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec3 p = aPosition;
-    if (iParams.z > 0.0) p = aPosition * iParams.z + vec3(0.0, 0.0, aUv.x * iParams.w);
-    gl_Position = uLightViewProjection * model * vec4(p, 1.0);
+    gl_Position = uLightViewProjection * InstanceModel() * vec4(InstanceLocal(), 1.0);
 }
 )";
 
@@ -337,5 +337,45 @@ uniform sampler2D uImage;
 out vec4 fragColor;
 void main() { fragColor = texture(uImage, vUv) * vColor; }
 )";
+
+// Texts standing in the world: font atlas coverage tinted by the vertex colour.
+const std::string_view kWorldTextVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const std::string_view kWorldTextFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uImage, vUv) * vColor;
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+const std::array<ProgramSource, static_cast<size_t>(ProgramId::Count)>& Programs() {
+    static const std::array<ProgramSource, static_cast<size_t>(ProgramId::Count)> programs = {{
+        {ProgramId::Mesh, "mesh", kMeshVertex, kMeshFragment},
+        {ProgramId::Shadow, "shadow", kShadowVertex, kShadowFragment},
+        {ProgramId::Background, "background", kBackgroundVertex, kBackgroundFragment},
+        {ProgramId::Particle, "particle", kParticleVertex, kParticleFragment},
+        {ProgramId::Line, "line", kLineVertex, kLineFragment},
+        {ProgramId::Interface, "interface", kInterfaceVertex, kInterfaceFragment},
+        {ProgramId::WorldText, "world text", kWorldTextVertex, kWorldTextFragment},
+    }};
+    return programs;
+}
 
 }  // namespace engine::shaders

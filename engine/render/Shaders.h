@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,21 @@ enum class Dialect { Desktop330, Es300 };
 
 std::string Versioned(std::string_view body, Dialect dialect);
 
-extern const std::string_view kMeshVertex;
+/// The programs the renderer builds, in the order of `Programs()`.
+enum class ProgramId { Mesh, Shadow, Background, Particle, Line, Interface, WorldText, Count };
+
+struct ProgramSource {
+    ProgramId id;
+    const char* name;
+    std::string_view vertex, fragment;
+};
+
+/// Every program's sources, indexed by ProgramId.
+const std::array<ProgramSource, static_cast<size_t>(ProgramId::Count)>& Programs();
+
+extern const std::string kMeshVertex;
 extern const std::string_view kMeshFragment;
-extern const std::string_view kShadowVertex;
+extern const std::string kShadowVertex;
 extern const std::string_view kShadowFragment;
 extern const std::string_view kBackgroundVertex;
 extern const std::string_view kBackgroundFragment;
@@ -25,6 +38,8 @@ extern const std::string_view kLineVertex;
 extern const std::string_view kLineFragment;
 extern const std::string_view kInterfaceVertex;
 extern const std::string_view kInterfaceFragment;
+extern const std::string_view kWorldTextVertex;
+extern const std::string_view kWorldTextFragment;
 
 }  // namespace shaders
 }  // namespace engine

@@ -30,6 +30,67 @@ bool Inside(const Vec4& rect, Vec2 p) {
     return p.x >= rect.x && p.x <= rect.z && p.y >= rect.y && p.y <= rect.w;
 }
 
+// A 3D text's on-screen size is only known to the camera; the middle baked size stays sharp
+// from a small label to a title across the field.
+constexpr float kWorldTextBakePixels = 56.0f;
+
+// One drawing of a text's quads, moved by `offset` units: outline or shadow copies first,
+// the text itself last.
+struct TextPass {
+    Vec2 offset;
+    Vec4 color;
+};
+
+int TextPasses(const Text& text, TextPass (&passes)[10]) {
+    const float alpha = text.color.a;
+    const float unit = static_cast<float>(text.fontSize) / 40.0f;
+    int count = 0;
+    if (text.outline > 0.0f) {
+        const float o = text.outline;
+        const Vec2 dirs[8] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                              {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (const Vec2& d : dirs) {
+            passes[count++] = {d * o, text.outlineColor * Vec4(1, 1, 1, alpha)};
+        }
+    } else if (text.shadow) {
+        passes[count++] = {Vec2(1.5f, -2.5f) * unit, text.shadowColor * Vec4(1, 1, 1, alpha)};
+    }
+    passes[count++] = {Vec2(0.0f), text.color};
+    return count;
+}
+
+// Appends every visible character quad of `text` for each of its passes to a draw list's
+// vertex and index streams; `place` turns a local point into the list's vertex position.
+// Calls `emit(firstIndex, indexCount)` once per pass that drew something.
+template <typename List, typename Place, typename EmitFn>
+void AppendTextQuads(const Text& text, List& out, const Place& place, const EmitFn& emit) {
+    TextPass passes[10];
+    const int passCount = TextPasses(text, passes);
+    const size_t quads = text.mesh.size() / 4;
+    for (int p = 0; p < passCount; ++p) {
+        const uint32_t firstIndex = static_cast<uint32_t>(out.indices.size());
+        for (size_t q = 0; q < quads; ++q) {
+            const TextVertex* corner = &text.mesh[q * 4];
+            if (corner[0].position == corner[2].position) {
+                continue;  // a space or a line feed
+            }
+            const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+            for (int k = 0; k < 4; ++k) {
+                auto& v = out.vertices.emplace_back();
+                v.position = place(Vec2(corner[k].position) + passes[p].offset);
+                v.uv = corner[k].uv;
+                v.rgba = Pack(corner[k].color * passes[p].color);
+            }
+            out.indices.insert(out.indices.end(),
+                               {base, base + 1, base + 2, base + 2, base + 3, base});
+        }
+        const uint32_t count = static_cast<uint32_t>(out.indices.size()) - firstIndex;
+        if (count > 0) {
+            emit(firstIndex, count);
+        }
+    }
+}
+
 }  // namespace
 
 UiSystem::UiSystem() {
@@ -69,6 +130,7 @@ void UiSystem::CollectCanvases(World& world) {
     seenObjects_ = world.ObjectCount();
     seenCreated_ = world.CreatedCount();
     canvasOrder_.clear();
+    worldTexts_.clear();
     std::vector<Object*> stack = world.Roots();
     std::reverse(stack.begin(), stack.end());
     while (!stack.empty()) {
@@ -77,6 +139,9 @@ void UiSystem::CollectCanvases(World& world) {
         if (auto* canvas = o->GetComponent<Canvas>()) {
             canvasOrder_.emplace_back(canvas->sortOrder, o->Ref());
             continue;
+        }
+        if (auto* text = o->GetComponent<Text>(); text != nullptr && text->is3D) {
+            worldTexts_.push_back(o->Ref());
         }
         for (size_t i = o->ChildCount(); i-- > 0;) {
             if (Object* c = o->Child(i)) {
@@ -98,6 +163,15 @@ void UiSystem::Layout(World& world, int width, int height) {
         }
         if (auto* canvas = o->GetComponent<Canvas>()) {
             LayoutCanvas(*o, *canvas, width, height);
+        }
+    }
+    for (const ObjectRef& ref : worldTexts_) {
+        Object* o = ref.Get();
+        auto* text = o != nullptr ? o->GetComponent<Text>() : nullptr;
+        if (text != nullptr && text->is3D && o->ActiveInHierarchy()) {
+            // No rectangle: the text is centred on its object and never shrinks.
+            RebuildText(*o, *text, Vec2(0.0f), Vec2(0.0f),
+                        kWorldTextBakePixels / static_cast<float>(std::max(text->fontSize, 1)));
         }
     }
 }
@@ -384,6 +458,7 @@ void UiSystem::Draw(DrawList2D& out) const {
             DrawText(item, out);
         }
     }
+    DrawWorldTexts(out.world);
 }
 
 void UiSystem::DrawImage(const Item& item, DrawList2D& out) const {
@@ -455,50 +530,34 @@ void UiSystem::DrawText(const Item& item, DrawList2D& out) const {
     if (text.mesh.empty() || text.color.a <= 0.0f) {
         return;
     }
-    const float alpha = text.color.a;
-    const float unit = static_cast<float>(text.fontSize) / 40.0f;
-    struct Pass {
-        Vec2 offset;
-        Vec4 color;
-    };
-    Pass passes[10];
-    int passCount = 0;
-    if (text.outline > 0.0f) {
-        const float o = text.outline;
-        const Vec2 dirs[8] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
-                              {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (const Vec2& d : dirs) {
-            passes[passCount++] = {d * o, text.outlineColor * Vec4(1, 1, 1, alpha)};
-        }
-    } else if (text.shadow) {
-        passes[passCount++] = {Vec2(1.5f, -2.5f) * unit, text.shadowColor * Vec4(1, 1, 1, alpha)};
-    }
-    passes[passCount++] = {Vec2(0.0f), text.color};
+    AppendTextQuads(
+        text, out, [&item](Vec2 local) { return Transform(item.world, local); },
+        [&](uint32_t, uint32_t count) { Emit(out, &font_.Image(), 0, count); });
+}
 
-    const size_t quads = text.mesh.size() / 4;
-    for (int p = 0; p < passCount; ++p) {
-        const uint32_t first = static_cast<uint32_t>(out.vertices.size());
-        uint32_t count = 0;
-        for (size_t q = 0; q < quads; ++q) {
-            const TextVertex* corner = &text.mesh[q * 4];
-            if (corner[0].position == corner[2].position) {
-                continue;  // a space or a line feed
-            }
-            const uint32_t base = static_cast<uint32_t>(out.vertices.size());
-            for (int k = 0; k < 4; ++k) {
-                Vertex2D v;
-                v.position = Transform(item.world, Vec2(corner[k].position) + passes[p].offset);
-                v.uv = corner[k].uv;
-                v.rgba = Pack(corner[k].color * passes[p].color);
-                out.vertices.push_back(v);
-            }
-            out.indices.insert(out.indices.end(),
-                               {base, base + 1, base + 2, base + 2, base + 3, base});
-            count += 6;
+void UiSystem::DrawWorldTexts(WorldDrawList& out) const {
+    for (const ObjectRef& ref : worldTexts_) {
+        const Object* o = ref.Get();
+        const Text* text = o != nullptr ? o->GetComponent<Text>() : nullptr;
+        if (text == nullptr || !text->is3D || !o->ActiveInHierarchy() || text->mesh.empty() ||
+            text->color.a <= 0.0f) {
+            continue;
         }
-        if (count > 0) {
-            Emit(out, &font_.Image(), first, count);
-        }
+        const Mat4 world = o->WorldMatrix();
+        AppendTextQuads(
+            *text, out, [&world](Vec2 local) { return Vec3(world * Vec4(local, 0.0f, 1.0f)); },
+            [&](uint32_t first, uint32_t count) {
+                if (!out.commands.empty() && out.commands.back().image == &font_.Image() &&
+                    out.commands.back().firstIndex + out.commands.back().indexCount == first) {
+                    out.commands.back().indexCount += count;
+                    return;
+                }
+                DrawCommand2D command;
+                command.image = &font_.Image();
+                command.firstIndex = first;
+                command.indexCount = count;
+                out.commands.push_back(command);
+            });
     }
 }
 

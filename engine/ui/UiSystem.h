@@ -81,6 +81,7 @@ class UiSystem {
 
     void DrawImage(const Item& item, DrawList2D& out) const;
     void DrawText(const Item& item, DrawList2D& out) const;
+    void DrawWorldTexts(WorldDrawList& out) const;
     void Emit(DrawList2D& out, const CpuImage* image, uint32_t firstVertex,
               uint32_t indexCount) const;
 
@@ -90,6 +91,9 @@ class UiSystem {
     SafeArea safeArea_;
     std::vector<Item> items_;
     std::vector<ObjectRef> canvases_;
+    /// Texts marked 3D outside any canvas: laid out in their object's own units and drawn in
+    /// the world where the object stands.
+    std::vector<ObjectRef> worldTexts_;
     std::vector<std::pair<int, ObjectRef>> canvasOrder_;
     size_t seenObjects_ = static_cast<size_t>(-1);
     uint64_t seenCreated_ = static_cast<uint64_t>(-1);

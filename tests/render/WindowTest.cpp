@@ -11,6 +11,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/TileAtlasLayout.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/ui/Widgets.h"
 #include "tests/support/WindowEngine.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -207,6 +208,68 @@ TEST_F(WindowFrames, AResizeReachesThePlaySceneAndItsFieldOfView) {
     EXPECT_FLOAT_EQ(game.Eng().MainCamera()->fieldOfView, 102.0f);
 }
 
+/// Pixels inside a rectangle (x0, y0, x1, y1 from the top-left corner) whose colour differs
+/// between two pictures by more than `step` (summed over red, green and blue, 0-765).
+int ChangedPixels(const Picture& a, const Picture& b, float x0, float y0, float x1, float y1,
+                  int step = 90) {
+    int n = 0;
+    const int xs = std::max(static_cast<int>(x0), 0), xe = std::min(static_cast<int>(x1), a.width);
+    const int ys = std::max(static_cast<int>(y0), 0), ye = std::min(static_cast<int>(y1), a.height);
+    for (int y = ys; y < ye; ++y) {
+        for (int x = xs; x < xe; ++x) {
+            const size_t i = static_cast<size_t>((y * a.width + x) * 4);
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d += std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c]));
+            n += d > step ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(WindowFrames, A3DTextIsDrawnWhereItsObjectStandsAndHidesBehindTheField) {
+    ASSERT_TRUE(Open(1, 540, 1170, false));
+    engine::HeadlessRunner runner(game.Eng());
+    runner.Step(30);
+    engine::Engine& eng = game.Eng();
+    // A popup standing over the middle of the field, turned to face the camera.
+    engine::Object* popup = eng.GetWorld().Create("Popup");
+    const engine::Quat facing = eng.MainCamera()->GetObject().Rotation();
+    popup->SetRotation(facing);
+    popup->SetLocalScale(Vec3(0.06f));
+    auto& text = popup->AddComponent<engine::Text>();
+    text.text = "888";
+    text.fontSize = 100;
+    text.color = Vec4(1.0f, 0.1f, 0.1f, 1.0f);
+    text.is3D = true;
+    const Vec3 above(100.0f, 8.0f, 40.0f);
+    popup->SetPosition(above);
+    const Picture shown = Draw(runner);
+    text.color.a = 0.0f;
+    const Picture bare = Draw(runner);
+
+    const engine::Vec2 at = Project(above, shown);
+    // The three glyphs are about 6 world units high and wide: well inside 70 pixels of it.
+    const int near = ChangedPixels(shown, bare, at.x - 70, at.y - 70, at.x + 70, at.y + 70);
+    // The same square lower on the field: only felt (the banner and the aim move elsewhere).
+    const int below = ChangedPixels(shown, bare, at.x - 70, at.y + 90, at.x + 70, at.y + 230);
+    EXPECT_GT(near, 400) << "glyph pixels where the popup projects";
+    EXPECT_LT(below, 10) << "and not elsewhere";
+    // Where the glyphs are, they are the text's own red.
+    text.color = Vec4(0.1f, 0.1f, 1.0f, 1.0f);
+    const Picture blue = Draw(runner);
+    EXPECT_GT(ChangedPixels(shown, blue, at.x - 70, at.y - 70, at.x + 70, at.y + 70, 300),
+              near / 2);
+
+    // Under the felt the field hides it.
+    text.color = Vec4(1.0f, 0.1f, 0.1f, 1.0f);
+    popup->SetPosition(Vec3(100.0f, -3.0f, 40.0f));
+    const Picture buried = Draw(runner);
+    const engine::Vec2 under = Project(Vec3(100.0f, -3.0f, 40.0f), buried);
+    EXPECT_LT(ChangedPixels(buried, bare, under.x - 70, under.y - 70, under.x + 70, under.y + 70),
+              near / 50);
+}
+
 void PushWindowEvent(SDL_Window* window, Uint8 event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -246,18 +309,12 @@ TEST_F(WindowFrames, EveryShaderAlsoBuildsAsGlslEs300) {
     // Phones run OpenGL ES 3.0: the same sources with the ES header must compile and link
     // (Mesa takes ES 3.00 shaders in a desktop context).
     ASSERT_TRUE(Open(1, 200, 400, false));
-    namespace sh = engine::shaders;
-    const std::pair<std::string_view, std::string_view> programs[] = {
-        {sh::kMeshVertex, sh::kMeshFragment},
-        {sh::kShadowVertex, sh::kShadowFragment},
-        {sh::kBackgroundVertex, sh::kBackgroundFragment},
-        {sh::kParticleVertex, sh::kParticleFragment},
-        {sh::kLineVertex, sh::kLineFragment},
-        {sh::kInterfaceVertex, sh::kInterfaceFragment}};
-    for (const auto& [vs, fs] : programs) {
+    for (const engine::shaders::ProgramSource& p : engine::shaders::Programs()) {
         std::string error;
-        EXPECT_NE(engine::GlRenderer::CompileProgram(vs, fs, sh::Dialect::Es300, error), 0u)
-            << error;
+        EXPECT_NE(engine::GlRenderer::CompileProgram(p.vertex, p.fragment,
+                                                     engine::shaders::Dialect::Es300, error),
+                  0u)
+            << p.name << ": " << error;
     }
 }
 

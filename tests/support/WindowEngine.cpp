@@ -3,12 +3,14 @@
 #include <memory>
 #include <utility>
 
+#include "engine/ui/InterfaceLayer.h"
 #include "game/GameRegistry.h"
 
 namespace render_test {
 
-app::WindowedGame::EngineMaker WindowEngineMaker(std::filesystem::path assets, bool captureLog) {
-    return [assets = std::move(assets), captureLog](const app::WindowServices& w) {
+app::WindowedGame::EngineMaker WindowEngineMaker(std::filesystem::path assets, bool captureLog,
+                                                 std::shared_ptr<engine::UiSystem>* ui) {
+    return [assets = std::move(assets), captureLog, ui](const app::WindowServices& w) {
         game::ResetSharedState();
         engine::EngineConfig config;
         config.assetRoot = assets;
@@ -23,6 +25,11 @@ app::WindowedGame::EngineMaker WindowEngineMaker(std::filesystem::path assets, b
             return s;
         };
         auto eng = std::make_unique<engine::Engine>(config, services);
+        // The HUD is part of every played frame: its texts are drawn and its draw calls count.
+        std::shared_ptr<engine::UiSystem> layer =
+            engine::AttachInterface(*eng, w.takeInterface ? w.takeInterface() : nullptr);
+        if (ui != nullptr)
+            *ui = std::move(layer);
         game::RegisterGameBehaviours(eng->Registry());
         return eng;
     };

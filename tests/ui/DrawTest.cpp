@@ -113,5 +113,72 @@ TEST_F(DrawTest, RotatedAndShrunkObjectsDrawAsTheirTransformSays) {
     EXPECT_NEAR(turned.z - turned.x, 100.0f * 1.41421f, 0.05f);
 }
 
+// Bounds of a world list's vertices.
+struct Box {
+    Vec3 lo{1e9f}, hi{-1e9f};
+    Vec3 Centre() const { return (lo + hi) * 0.5f; }
+};
+Box WorldBounds(const engine::WorldDrawList& list) {
+    Box b;
+    for (const auto& cmd : list.commands) {
+        for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+            b.lo = glm::min(b.lo, list.vertices[list.indices[i]].position);
+            b.hi = glm::max(b.hi, list.vertices[list.indices[i]].position);
+        }
+    }
+    return b;
+}
+
+TEST_F(DrawTest, A3DTextStandsWhereItsObjectIsInTheWorldAndNotOnTheScreen) {
+    // A popup over the board: 0.01 world units a unit, so a 100-unit text is a unit tall.
+    Object* board = world.Create("Board");
+    board->SetLocalPosition(Vec3(100.0f, 0.0f, 50.0f));
+    Object* popup = world.Create("Popup", board);
+    popup->SetLocalPosition(Vec3(0.0f, 4.0f, 0.0f));
+    popup->SetLocalScale(Vec3(0.01f));
+    auto& text = popup->AddComponent<engine::Text>();
+    text.text = "+30";
+    text.fontSize = 100;
+    text.is3D = true;
+    Object* inCanvas = Widget("Flat3D", {300, 100}, {0, 0, 0});
+    auto& flat = inCanvas->AddComponent<engine::Text>();
+    flat.text = "X";
+    flat.is3D = true;
+    Frame();
+
+    EXPECT_TRUE(drawList.commands.empty()) << "neither text is drawn on the screen";
+    ASSERT_EQ(drawList.world.commands.size(), 1u) << "shadow and text in one run";
+    EXPECT_EQ(drawList.world.commands[0].image, &ui.Font().Image());
+    EXPECT_EQ(drawList.world.indices.size(), 2u * 3u * 6u) << "3 characters, shadow and text";
+    const Box b = WorldBounds(drawList.world);
+    EXPECT_NEAR(b.Centre().x, 100.0f, 0.1f);
+    EXPECT_NEAR(b.Centre().y, 4.0f, 0.2f);
+    EXPECT_NEAR(b.Centre().z, 50.0f, 1e-4f) << "flat in its object's plane";
+    EXPECT_GT(b.hi.y - b.lo.y, 0.5f);
+    EXPECT_LT(b.hi.y - b.lo.y, 1.3f);
+    EXPECT_GT(b.hi.x - b.lo.x, 1.0f) << "three characters side by side";
+
+    // Turned a quarter about Y, the line runs along Z; moved, it goes along.
+    popup->SetLocalEulerAngles(Vec3(0.0f, 90.0f, 0.0f));
+    board->SetLocalPosition(Vec3(80.0f, 0.0f, 50.0f));
+    Frame();
+    const Box turned = WorldBounds(drawList.world);
+    EXPECT_NEAR(turned.Centre().x, 80.0f, 1e-3f);
+    EXPECT_NEAR(turned.hi.z - turned.lo.z, b.hi.x - b.lo.x, 0.01f);
+
+    text.text = "+100";
+    Frame();
+    EXPECT_EQ(drawList.world.indices.size(), 2u * 4u * 6u) << "a new value is rebuilt";
+
+    board->SetActive(false);
+    Frame();
+    EXPECT_TRUE(drawList.world.indices.empty()) << "hidden with its parent";
+    board->SetActive(true);
+    world.ScheduleRemoval(*popup);
+    world.FlushRemovals(0.0);
+    Frame();
+    EXPECT_TRUE(drawList.world.indices.empty()) << "gone with its object";
+}
+
 }  // namespace
 }  // namespace uitest
