@@ -63,6 +63,7 @@ void PlayScript::FollowScreenShape() {
     ShapeHeight = h;
     RateWH = static_cast<float>(w) / static_cast<float>(h);
     SetCameraFieldOfView();
+    LayOutPanelForScreen();
 }
 
 ObjectRef PlayScript::FindRef(std::string_view path) const {
@@ -107,6 +108,17 @@ void PlayScript::InitMenuPanel() {
     PbSoundOnObj = FindRef(prefix + "ButtonSoundOn");
     PbSoundOffObj = FindRef(prefix + "ButtonSoundOff");
     PbStartObj = FindRef(prefix + "PbStart");
+    LayOutPanelForScreen();
+}
+
+void PlayScript::LayOutPanelForScreen() {
+    // Local moves undo exactly whatever the canvas scale has become since.
+    for (const auto& [ref, move] : tallScreenMoves_) {
+        if (Object* o = ref.Get()) {
+            o->SetLocalPosition(o->LocalPosition() - move);
+        }
+    }
+    tallScreenMoves_.clear();
     if (RateWH < kTallScreenRatio) {
         LowerPanelForTallScreen();
     }
@@ -140,14 +152,16 @@ void PlayScript::LowerPanelForTallScreen() {
         }
         return false;
     };
+    tallScreenMoves_.reserve(subtree.size());
     for (size_t i = 0; i < subtree.size(); ++i) {
         Object* o = subtree[i];
-        const bool fixed = keeps(o);
         Vec3 position = original[i];
-        if (!fixed) {
+        if (!keeps(o)) {
             position.y -= shift;
         }
+        const Vec3 before = o->LocalPosition();
         o->SetPosition(position);
+        tallScreenMoves_.emplace_back(o->Ref(), o->LocalPosition() - before);
     }
 }
 

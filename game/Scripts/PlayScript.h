@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -234,9 +236,14 @@ class PlayScript : public engine::BehaviourOf<PlayScript> {
     int TrueLevelScore() const;
     const std::string& ClipOf(int cue) const;
     void SetCameraFieldOfView();
-    /// A window resized or turned: the field of view follows the new shape.
+    /// A window resized or turned: the field of view and the panel follow the new shape.
     void FollowScreenShape();
+    /// Takes back the last tall-screen lowering and lowers the panel again if the screen is
+    /// tall now, so a resized window looks as a fresh start at its size.
+    void LayOutPanelForScreen();
     void LowerPanelForTallScreen();
+    /// What the tall-screen lowering moved: each object's change of local position.
+    std::vector<std::pair<engine::ObjectRef, engine::Vec3>> tallScreenMoves_;
     void SetText(const engine::ObjectRef& holder, std::string_view text) const;
     void SetTextNumber(const engine::ObjectRef& holder, int value) const;
     static void SetShown(const engine::ObjectRef& object, bool shown);

@@ -14,6 +14,7 @@ namespace game::flowtest {
 namespace {
 
 using engine::Object;
+using engine::Vec4;
 
 TEST_F(MainGameFlow, SetUpPreparesTheDisplayAndTheStepsRequestTheBoardThenReleasePlay) {
     StartLevel(4);
@@ -94,6 +95,54 @@ TEST_F(MainGameFlow, TheCameraAndThePanelFollowTheScreenShape) {
         EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/Editor/Save"), 260.0f * s, 1e-3f);
         EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/TextNor"), 30.0f * s, 1e-3f);
         EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/PbStart"), 330.0f * s, 1e-3f);
+        // What sits on a fixed object stays on it: the label on the Start button.
+        EXPECT_NEAR(y("UiPanel/MenuPanel/Canvas/PbStart/Label"), 336.0f * s, 1e-3f);
+    }
+}
+
+TEST_F(MainGameFlow, AResizedWindowLaysThePanelOutAsAFreshStartAtItsSize) {
+    struct Size {
+        int width, height;
+    };
+    // Where every laid-out object of the panel is, in pixels, by its place in the tree.
+    auto layout = [&] {
+        std::vector<std::pair<std::string, Vec4>> out;
+        std::vector<engine::Object*> subtree;
+        Eng().FindPath("UiPanel/MenuPanel/Canvas")->CollectSubtree(subtree);
+        for (engine::Object* o : subtree) {
+            Vec4 r;
+            if (Ui().ScreenRect(*o, r))
+                out.emplace_back(o->Name(), r);
+        }
+        return out;
+    };
+    auto fresh = [&](Size size) {
+        Eng().SetScreenSize(size.width, size.height);
+        StartLevel(0);
+        runner.Step(2);
+        return layout();
+    };
+    // Tall, landscape, taller, and back: each step must undo the last one's lowering.
+    const Size sizes[] = {{540, 1170}, {1280, 800}, {1080, 2436}, {540, 1170}, {1080, 2436}};
+    std::vector<std::vector<std::pair<std::string, Vec4>>> expected;
+    for (const Size& size : sizes)
+        expected.push_back(fresh(size));
+
+    Eng().SetScreenSize(sizes[0].width, sizes[0].height);
+    StartLevel(0);
+    runner.Step(2);
+    for (size_t i = 1; i < std::size(sizes); ++i) {
+        Eng().SetScreenSize(sizes[i].width, sizes[i].height);
+        runner.Step(2);
+        SCOPED_TRACE(std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height));
+        const auto seen = layout();
+        ASSERT_EQ(seen.size(), expected[i].size());
+        ASSERT_GT(seen.size(), 20u);
+        for (size_t k = 0; k < seen.size(); ++k) {
+            EXPECT_EQ(seen[k].first, expected[i][k].first);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(seen[k].second[c], expected[i][k].second[c], 0.5f) << seen[k].first;
+        }
     }
 }
 
