@@ -12,6 +12,8 @@
 #include "engine/render/TileAtlasLayout.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/ui/Widgets.h"
+#include "game/Scripts/MakeCube.h"
+#include "game/Scripts/PlayScript.h"
 #include "tests/support/WindowEngine.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -54,6 +56,7 @@ class WindowFrames : public testing::Test {
   protected:
     render_test::XvfbDisplay display;
     app::WindowedGame game;
+    std::shared_ptr<engine::UiSystem> ui;
 
     void SetUp() override {
         if (!display.Running())
@@ -67,7 +70,8 @@ class WindowFrames : public testing::Test {
         o.levelGiven = true;  // straight into play, as --level does
         o.width = width;
         o.height = height;
-        const bool ok = game.Open(o, player, render_test::WindowEngineMaker(TB_ASSET_DIR));
+        const bool ok =
+            game.Open(o, player, render_test::WindowEngineMaker(TB_ASSET_DIR, true, &ui));
         // Software GL is slow: only the frames a test looks at are drawn.
         if (ok && !player)
             game.Gl().SetDrawing(false);
@@ -268,6 +272,64 @@ TEST_F(WindowFrames, A3DTextIsDrawnWhereItsObjectStandsAndHidesBehindTheField) {
     const engine::Vec2 under = Project(Vec3(100.0f, -3.0f, 40.0f), buried);
     EXPECT_LT(ChangedPixels(buried, bare, under.x - 70, under.y - 70, under.x + 70, under.y + 70),
               near / 50);
+}
+
+TEST_F(WindowFrames, TheHudTextsAreDrawnInsideTheirLaidOutRectanglesAndFollowTheirValues) {
+    ASSERT_TRUE(Open(1, 540, 1170, false));
+    engine::HeadlessRunner runner(game.Eng());
+    runner.Step(300);  // the level banner has come and gone
+    engine::Engine& eng = game.Eng();
+    game::PlayScript& play = *eng.Find("UiPanel")->GetComponent<game::PlayScript>();
+    const char* paths[] = {"TextLevel", "TextTiles", "TextTime", "TextScore"};
+    std::vector<engine::Text*> texts;
+    std::vector<Vec4> rects;  // x0, y0, x1, y1 from the top-left corner of the picture
+    const float h = static_cast<float>(game.Window().PixelHeight());
+    for (const char* name : paths) {
+        engine::Object* o = eng.FindPath(std::string("UiPanel/MenuPanel/Canvas/") + name);
+        ASSERT_NE(o, nullptr) << name;
+        texts.push_back(o->GetComponent<engine::Text>());
+        Vec4 r;
+        ASSERT_TRUE(ui->ScreenRect(*o, r)) << name;
+        rects.emplace_back(r.x, h - r.w, r.z, h - r.y);
+    }
+    // The clock runs by itself; the other values are set as play would set them.
+    auto values = [&](int level, int tilesLeft, int score) {
+        texts[0]->text = std::to_string(level);
+        play.StartRunFlag = true;
+        game::MakeCube::CardAmount = tilesLeft;
+        play.CurrentScoreo = score;
+    };
+    auto shown = [&](bool on) {
+        for (engine::Text* t : texts)
+            t->color.a = on ? 1.0f : 0.0f;
+    };
+    values(7, 3, 1234);
+    const Picture first = Draw(runner);
+    const std::string firstTime = texts[2]->text;
+    shown(false);
+    const Picture bare = Draw(runner);
+    shown(true);
+    runner.Step(65);
+    values(240, 1, 98765);
+    const Picture second = Draw(runner);
+    EXPECT_NE(texts[2]->text, firstTime);
+
+    for (size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const Vec4& r = rects[i];
+        const float area = (r.z - r.x) * (r.w - r.y);
+        const int inside = ChangedPixels(first, bare, r.x, r.y, r.z, r.w);
+        EXPECT_GT(inside, 60) << "glyphs inside the rectangle";
+        EXPECT_LT(static_cast<float>(inside), area * 0.6f) << "glyphs, not a filled box";
+        // A band around the rectangle, clear of the text's soft shadow: untouched.
+        const float m = 6.0f, band = 24.0f;
+        const int around = ChangedPixels(first, bare, r.x - band, r.y - band, r.z + band, r.y - m) +
+                           ChangedPixels(first, bare, r.x - band, r.w + m, r.z + band, r.w + band) +
+                           ChangedPixels(first, bare, r.x - band, r.y, r.x - m, r.w) +
+                           ChangedPixels(first, bare, r.z + m, r.y, r.z + band, r.w);
+        EXPECT_LE(around, 2) << "nothing of the text outside its rectangle";
+        EXPECT_GT(ChangedPixels(first, second, r.x, r.y, r.z, r.w), 30) << "a new value";
+    }
 }
 
 void PushWindowEvent(SDL_Window* window, Uint8 event) {
