@@ -106,7 +106,9 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
     // Buttons are pressed where the interface lays them out, window or not; only a window
     // draws them. The interface joins first so that the ad panels, drawn after it, lie on top
     // of the game's.
-    engine::AttachInterface(*eng, window != nullptr);
+    engine::AttachInterface(
+        *eng, window != nullptr,
+        window != nullptr && window->takeInterface ? window->takeInterface() : nullptr);
     engine::ads::AttachSimulatedAds(*eng, window != nullptr);
     game::RegisterGameBehaviours(eng->Registry());
     return eng;

@@ -6,6 +6,10 @@
 #include "app/CommandLine.h"
 #include "engine/runtime/Engine.h"
 
+namespace engine {
+class UiSystem;
+}  // namespace engine
+
 namespace app {
 
 /// What a windowed run hands the engine instead of the headless services.
@@ -15,6 +19,8 @@ struct WindowServices {
     /// The audio output of a player's run; empty records, as headless runs do.
     std::function<std::unique_ptr<engine::AudioOutput>(engine::Log&, const std::filesystem::path&)>
         makeAudio;
+    /// The interface layer, made ahead while the window opened; empty makes one.
+    std::function<std::shared_ptr<engine::UiSystem>()> takeInterface;
 };
 
 /// An engine with the game's behaviours registered and the shared state at its start values;

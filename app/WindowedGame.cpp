@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 
 #include "app/AutoplayBot.h"
@@ -9,6 +10,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/PhysicsBridge.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Scripts/MenuScript.h"
 #include "game/Scripts/SceneNames.h"
 
@@ -84,6 +86,10 @@ void FrameFigures::Add(double cpuSeconds, double prepareSeconds, int calls, size
 
 bool WindowedGame::Open(const Options& o, bool player, const EngineMaker& make) {
     opened_ = Clock::now();
+    // Baking the interface's font and pictures needs no GL: it runs while the window and its
+    // context come up, which is most of the wait for the first frame.
+    std::future<std::shared_ptr<engine::UiSystem>> interface =
+        std::async(std::launch::async, [] { return std::make_shared<engine::UiSystem>(); });
     engine::Log bootLog;
     engine::WindowSettings settings;
     settings.width = o.width;
@@ -111,6 +117,7 @@ bool WindowedGame::Open(const Options& o, bool player, const EngineMaker& make) 
             return source;
         };
     }
+    services.takeInterface = [&interface] { return interface.get(); };
     services.makeRenderer = [this](engine::Log& log) -> std::unique_ptr<engine::Renderer> {
         auto gl = engine::GlRenderer::Create(log, TileAtlasPath());
         renderer_ = gl.get();

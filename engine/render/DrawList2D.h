@@ -12,7 +12,10 @@ namespace engine {
 struct CpuImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, rows bottom to top
+    /// 4: red, green, blue, alpha. 1: coverage alone, drawn as white with that alpha (a font
+    /// atlas: a quarter of the memory and of the upload).
+    int channels = 4;
+    std::vector<uint8_t> rgba;  ///< width * height * channels bytes, rows bottom to top
     uint32_t version = 0;       ///< bump after changing the pixels
 };
 

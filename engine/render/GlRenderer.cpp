@@ -13,9 +13,14 @@
 
 #include <stb_image.h>
 
+#include "engine/core/Resources.h"
+
 namespace engine {
 
 namespace {
+
+// The baked tile atlas with its mip chain is about 5.5 MB; a file far beyond that is not one.
+constexpr size_t kMaxTileAtlasBytes = 64u << 20;
 
 // Compiles one stage; 0 with `stage` and the compiler's message in `error` on failure.
 GLuint Compile(GLenum type, const std::string& source, const char* stage, std::string& error) {
@@ -253,15 +258,13 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // The tile atlas; without it tiles still draw, as plain ivory faces.
+    // The tile atlas is read when the first tiles are drawn: screens without tiles (boot,
+    // consent, menu) open without waiting for it. Until then the texture is plain white.
+    tileAtlasPath_ = tileAtlas;
     glGenTextures(1, &tileTexture_);
     glBindTexture(GL_TEXTURE_2D, tileTexture_);
-    tileArt_ = LoadTileAtlas(tileAtlas);
-    if (!tileArt_) {
-        log_.Error("renderer: no tile atlas at " + tileAtlas.string() + "; tiles show plain faces");
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -291,39 +294,61 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     return glGetError() == GL_NO_ERROR;
 }
 
-bool GlRenderer::LoadTileAtlas(const std::filesystem::path& png) {
+void GlRenderer::EnsureTileArt() {
+    if (tileAtlasTried_)
+        return;
+    tileAtlasTried_ = true;
+    glBindTexture(GL_TEXTURE_2D, tileTexture_);
+    std::string error;
+    tileArt_ = LoadTileAtlas(tileAtlasPath_, error);
+    if (!tileArt_) {
+        // Tiles still draw, as plain ivory faces.
+        log_.Error("renderer: no tile atlas at " + tileAtlasPath_.string() + " (" + error +
+                   "); tiles show plain faces");
+    }
+}
+
+bool GlRenderer::LoadTileAtlas(const std::filesystem::path& png, std::string& error) {
     // The baked mip chain beside the PNG loads without decoding or filtering.
-    std::filesystem::path mips = png;
-    mips.replace_extension(".mips");
-    if (std::FILE* f = std::fopen(mips.string().c_str(), "rb")) {
-        char magic[4] = {};
-        bool ok = std::fread(magic, 1, 4, f) == 4 && std::memcmp(magic, "TBM1", 4) == 0;
-        std::vector<unsigned char> pixels;
+    std::filesystem::path mipsPath = png;
+    mipsPath.replace_extension(".mips");
+    if (const std::optional<std::string> mips =
+            ReadBoundedFile(mipsPath, kMaxTileAtlasBytes, error)) {
+        const std::string& m = *mips;
+        size_t at = 4;
+        bool ok = m.size() >= at && m.compare(0, 4, "TBM1") == 0;
         int level = 0;
         int32_t size[2] = {0, 0};
-        while (ok && std::fread(size, sizeof size, 1, f) == 1) {
-            if (size[0] <= 0 || size[1] <= 0 || size[0] > 8192 || size[1] > 8192) {
-                ok = false;
-                break;
-            }
-            pixels.resize(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]) * 4);
-            ok = std::fread(pixels.data(), 1, pixels.size(), f) == pixels.size();
+        while (ok && at + sizeof size <= m.size()) {
+            std::memcpy(size, m.data() + at, sizeof size);
+            at += sizeof size;
+            ok = size[0] > 0 && size[1] > 0 && size[0] <= 8192 && size[1] <= 8192;
+            const size_t bytes =
+                ok ? static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]) * 4 : 0;
+            ok = ok && bytes <= m.size() - at;
             if (ok) {
                 glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, size[0], size[1], 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, pixels.data());
+                             GL_UNSIGNED_BYTE, m.data() + at);
+                at += bytes;
             }
         }
-        std::fclose(f);
         if (ok && level > 0 && size[0] == 1 && size[1] == 1) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             return true;
         }
     }
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
-    if (pixels == nullptr)
+    const std::optional<std::string> file = ReadBoundedFile(png, kMaxTileAtlasBytes, error);
+    if (!file)
         return false;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file->data()),
+                              static_cast<int>(file->size()), &w, &h, &channels, 4);
+    if (pixels == nullptr) {
+        error = "not a PNG picture";
+        return false;
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     stbi_image_free(pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -399,6 +424,9 @@ void GlRenderer::Draw(const FrameData& frame, RenderStats& stats) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     if (frame.hasCamera) {
+        const size_t tiles = static_cast<size_t>(MeshKind::Tile);
+        if (!frame.opaque[tiles].empty() || !frame.transparent[tiles].empty())
+            EnsureTileArt();
         Upload(meshes_, frame.opaque);
         Upload(transparentMeshes_, frame.transparent);
         if (frame.shadows)
@@ -517,8 +545,12 @@ void GlRenderer::DrawLines(const FrameData& frame, RenderStats& stats) {
 }
 
 unsigned GlRenderer::ImageTexture(const CpuImage* image) {
+    const bool coverage = image != nullptr && image->channels == 1;
     if (image == nullptr || image->width <= 0 || image->height <= 0 ||
-        image->rgba.size() < static_cast<size_t>(image->width * image->height * 4)) {
+        (image->channels != 1 && image->channels != 4) ||
+        image->rgba.size() < static_cast<size_t>(image->width) *
+                                 static_cast<size_t>(image->height) *
+                                 static_cast<size_t>(image->channels)) {
         return whiteTexture_;
     }
     Texture& t = images_[image];
@@ -527,8 +559,19 @@ unsigned GlRenderer::ImageTexture(const CpuImage* image) {
             glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, image->rgba.data());
+        if (coverage) {
+            // White with the coverage as alpha, so the same shader tints glyphs and pictures.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image->width, image->height, 0, GL_RED,
+                         GL_UNSIGNED_BYTE, image->rgba.data());
+            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            for (int i = 0; i < 4; ++i) {
+                glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + i),
+                                swizzle[i]);
+            }
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image->rgba.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

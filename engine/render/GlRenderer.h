@@ -47,6 +47,7 @@ class GlRenderer final : public Renderer {
     void Draw(const FrameData& frame, RenderStats& stats);
     /// The frame buffer's pixels, rows top to bottom, RGBA.
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+    /// True once tiles were drawn with the tileset's faces (the atlas loads with the first).
     bool HasTileArt() const { return tileArt_; }
 
     /// Compiles and links a program; 0 with the compiler's message in `error` on failure.
@@ -66,8 +67,11 @@ class GlRenderer final : public Renderer {
 
     explicit GlRenderer(Log& log) : log_(log) {}
     bool Init(const std::filesystem::path& tileAtlas, shaders::Dialect dialect);
-    /// Into the bound texture: the raw mip chain beside the PNG, else the PNG itself.
-    bool LoadTileAtlas(const std::filesystem::path& png);
+    /// Loads the tile atlas into its texture the first time tiles are drawn.
+    void EnsureTileArt();
+    /// Into the bound texture: the raw mip chain beside the PNG, else the PNG itself; false
+    /// with the reason in `error`.
+    bool LoadTileAtlas(const std::filesystem::path& png, std::string& error);
     using MeshSet = std::array<Mesh, static_cast<size_t>(MeshKind::Count)>;
     using InstanceBatches =
         std::array<std::vector<MeshInstance>, static_cast<size_t>(MeshKind::Count)>;
@@ -104,6 +108,8 @@ class GlRenderer final : public Renderer {
     size_t worldVertexCapacity_ = 0, worldIndexCapacity_ = 0;
     unsigned tileTexture_ = 0, whiteTexture_ = 0;
     bool tileArt_ = false;
+    bool tileAtlasTried_ = false;
+    std::filesystem::path tileAtlasPath_;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 2048;
     std::unordered_map<const CpuImage*, Texture> images_;

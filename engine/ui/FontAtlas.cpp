@@ -1,8 +1,9 @@
 #include "engine/ui/FontAtlas.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
+
+#include "engine/core/Resources.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -14,6 +15,8 @@ namespace {
 constexpr int kAtlasWidth = 2048;
 constexpr int kAtlasHeight = 1024;
 constexpr int kPadding = 2;
+// Interface faces are a few hundred KB; one with every script of the world is some 20 MB.
+constexpr std::size_t kMaxFontBytes = 32u << 20;
 }  // namespace
 
 std::filesystem::path FontAtlas::DefaultFontPath() {
@@ -44,14 +47,14 @@ bool FontAtlas::Load(const std::filesystem::path& path, std::string* error) {
         }
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return fail("cannot read " + path.string());
+    std::string why;
+    const std::optional<std::string> file = ReadBoundedFile(path, kMaxFontBytes, why);
+    if (!file) {
+        return fail("cannot read " + path.string() + ": " + why);
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+    const auto* ttf = reinterpret_cast<const unsigned char*>(file->data());
     stbtt_fontinfo info;
-    if (ttf.size() < 12 || stbtt_InitFont(&info, ttf.data(), 0) == 0) {
+    if (file->size() < 12 || stbtt_InitFont(&info, ttf, 0) == 0) {
         return fail("not a font: " + path.string());
     }
 
@@ -80,7 +83,7 @@ bool FontAtlas::Load(const std::filesystem::path& path, std::string* error) {
         range.num_chars = count;
         range.chardata_for_range = chars.data();
         // Characters the face lacks pack as empty boxes; only a full atlas is a failure.
-        ok = stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1) != 0 && ok;
+        ok = stbtt_PackFontRanges(&pack, ttf, 0, &range, 1) != 0 && ok;
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
         const float scale =
@@ -118,14 +121,13 @@ bool FontAtlas::Load(const std::filesystem::path& path, std::string* error) {
 
     image_.width = kAtlasWidth;
     image_.height = kAtlasHeight;
-    image_.rgba.assign(static_cast<size_t>(kAtlasWidth) * kAtlasHeight * 4, 255);
+    image_.channels = 1;
+    image_.rgba.resize(coverage.size());
     for (int y = 0; y < kAtlasHeight; ++y) {
-        const size_t src = static_cast<size_t>(y) * kAtlasWidth;
-        const size_t dst = static_cast<size_t>(kAtlasHeight - 1 - y) * kAtlasWidth;
-        for (int x = 0; x < kAtlasWidth; ++x) {
-            image_.rgba[(dst + static_cast<size_t>(x)) * 4 + 3] =
-                coverage[src + static_cast<size_t>(x)];
-        }
+        const auto row = coverage.begin() + static_cast<std::ptrdiff_t>(y) * kAtlasWidth;
+        std::copy(
+            row, row + kAtlasWidth,
+            image_.rgba.begin() + static_cast<std::ptrdiff_t>(kAtlasHeight - 1 - y) * kAtlasWidth);
     }
     // The packer fills from the top-left, so the last texel of the top-down bitmap is free.
     blankUv_ = Vec2((w - 0.5f) / w, 0.5f / h);

@@ -20,8 +20,8 @@ struct Glyph {
 };
 
 /// A TrueType face baked into one atlas at a few pixel sizes, so text stays sharp from small
-/// phone labels to large dialog titles. White glyphs with coverage in alpha; the draw colour
-/// tints them.
+/// phone labels to large dialog titles. A one-channel image of coverage, drawn as white glyphs
+/// that the draw colour tints.
 class FontAtlas {
   public:
     static constexpr int kLevels = 3;

@@ -1,6 +1,7 @@
 #include "engine/ui/InterfaceAtlas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <glm/geometric.hpp>
@@ -457,10 +458,10 @@ InterfaceAtlas::InterfaceAtlas() {
     entries.push_back({"barBack", BarPicture(0.0f, 0.45f), Vec4(15, 0, 15, 0)});
     entries.push_back({"glow", GlowPicture(), Vec4(0)});
 
-    image_.width = kAtlasSize;
-    image_.height = kAtlasSize;
-    image_.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-    // Shelves from the bottom row up.
+    // Shelves from the bottom row up; the atlas is only as tall as its shelves need (a power
+    // of two), so the start-up upload carries no empty rows.
+    std::vector<std::array<int, 2>> places;
+    places.reserve(entries.size());
     int x = kGap, y = kGap, shelf = 0;
     for (const Entry& e : entries) {
         const int w = e.paint.Width(), h = e.paint.Height();
@@ -469,11 +470,28 @@ InterfaceAtlas::InterfaceAtlas() {
             y += shelf + kGap;
             shelf = 0;
         }
+        places.push_back({x, y});
+        x += w + kGap;
+        shelf = std::max(shelf, h);
+    }
+    int height = 64;
+    while (height < y + shelf + kGap) {
+        height *= 2;
+    }
+    image_.width = kAtlasSize;
+    image_.height = height;
+    image_.rgba.assign(static_cast<size_t>(kAtlasSize) * static_cast<size_t>(height) * 4, 0);
+    const float aw = static_cast<float>(kAtlasSize);
+    const float ah = static_cast<float>(height);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const int w = e.paint.Width(), h = e.paint.Height();
+        const auto [ex, ey] = places[i];
         for (int py = 0; py < h; ++py) {
             for (int px = 0; px < w; ++px) {
                 const Vec4& c = e.paint.At(px, py);
                 const size_t at =
-                    (static_cast<size_t>(y + py) * kAtlasSize + static_cast<size_t>(x + px)) * 4;
+                    (static_cast<size_t>(ey + py) * kAtlasSize + static_cast<size_t>(ex + px)) * 4;
                 image_.rgba[at + 0] =
                     static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f));
                 image_.rgba[at + 1] =
@@ -488,13 +506,10 @@ InterfaceAtlas::InterfaceAtlas() {
         s.name = e.name;
         s.width = w;
         s.height = h;
-        const float size = static_cast<float>(kAtlasSize);
-        s.uv = Vec4(static_cast<float>(x) / size, static_cast<float>(y) / size,
-                    static_cast<float>(x + w) / size, static_cast<float>(y + h) / size);
+        s.uv = Vec4(static_cast<float>(ex) / aw, static_cast<float>(ey) / ah,
+                    static_cast<float>(ex + w) / aw, static_cast<float>(ey + h) / ah);
         s.border = e.border;
         sprites_.push_back(std::move(s));
-        x += w + kGap;
-        shelf = std::max(shelf, h);
     }
     ++image_.version;
 }

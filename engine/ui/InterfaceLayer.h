@@ -16,7 +16,9 @@ namespace engine {
 /// made again only when a press begins or is held on a widget, or when objects were made or
 /// switched on or the screen changed (a rectangle resized by a script in between is laid out
 /// at the next of those). Registers the widget kinds for scene data. The returned layer is
-/// shared with the engine's frame phases.
-std::shared_ptr<UiSystem> AttachInterface(Engine& engine, bool drawn = true);
+/// shared with the engine's frame phases. `ready`, when given, is a layer made ahead (its font
+/// and pictures baked on another thread while the window opened); otherwise one is made here.
+std::shared_ptr<UiSystem> AttachInterface(Engine& engine, bool drawn = true,
+                                          std::shared_ptr<UiSystem> ready = {});
 
 }  // namespace engine

@@ -27,7 +27,7 @@ app::WindowedGame::EngineMaker WindowEngineMaker(std::filesystem::path assets, b
         auto eng = std::make_unique<engine::Engine>(config, services);
         // The HUD is part of every played frame: its texts are drawn and its draw calls count.
         std::shared_ptr<engine::UiSystem> layer =
-            engine::AttachInterface(*eng, w.takeInterface ? w.takeInterface() : nullptr);
+            engine::AttachInterface(*eng, true, w.takeInterface ? w.takeInterface() : nullptr);
         if (ui != nullptr)
             *ui = std::move(layer);
         game::RegisterGameBehaviours(eng->Registry());
