@@ -296,7 +296,7 @@ TEST_F(WindowFrames, TheHudTextsAreDrawnInsideTheirLaidOutRectanglesAndFollowThe
     auto values = [&](int level, int tilesLeft, int score) {
         texts[0]->text = std::to_string(level);
         play.StartRunFlag = true;
-        game::MakeCube::CardAmount = tilesLeft;
+        game::MakeCube::shared.CardAmount = tilesLeft;
         play.CurrentScoreo = score;
     };
     auto shown = [&](bool on) {
