@@ -64,17 +64,17 @@ void BM_DrawCallsFullBoardEightBalls(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCallsFullBoardEightBalls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The game as `tilebreak --frames 1 --stats` starts it: window, GL, shaders, tile atlas, scene.
-void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+// The game as `tilebreak --frames 1 --stats` starts it: window, GL, shaders, interface art,
+// scene; `arguments` picks the first screen (the boot screen, or a level straight away).
+void ProcessStartToFirstFrame(benchmark::State& state, const char* arguments) {
     if (!Display().Running()) {
         state.SkipWithError("no Xvfb");
         return;
     }
     std::vector<double> ms;
     for (auto _ : state) {
-        const std::string cmd =
-            std::string(TB_TILEBREAK_EXE) +
-            " --frames 1 --stats --data-dir /tmp/tilebreak-bench-start 2>/dev/null";
+        const std::string cmd = std::string(TB_TILEBREAK_EXE) + " --frames 1 --stats " + arguments +
+                                " --data-dir /tmp/tilebreak-bench-start 2>/dev/null";
         FILE* p = ::popen(cmd.c_str(), "r");
         char line[256];
         double value = -1.0;
@@ -89,6 +89,13 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     state.counters["first_frame_ms_min"] = ms.front();
     state.counters["first_frame_ms_median"] = ms[ms.size() / 2];
 }
-BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+    ProcessStartToFirstFrame(state, "");
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
+void BM_ProcessStartToFirstFrameOfALevel(benchmark::State& state) {
+    ProcessStartToFirstFrame(state, "--level 1");
+}
+BENCHMARK(BM_ProcessStartToFirstFrameOfALevel)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
