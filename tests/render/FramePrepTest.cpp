@@ -20,7 +20,8 @@ class Prep : public testing::Test {
 TEST_F(Prep, AFullBoardIsOneBatchPerMeshAndTilesKeepTheirFace) {
     ASSERT_TRUE(eng->LoadSceneNow("MainGame"));
     game::testing::RemovePlayFlow(*eng);
-    eng->SendMessage(*eng->Find("Scripts"), "Start0", game::testing::LevelWithMostRecords(eng->GetResources()));
+    eng->SendMessage(*eng->Find("Scripts"), "Start0",
+                     game::testing::LevelWithMostRecords(eng->GetResources()));
     prep.Build(eng->GetWorld(), 540, 1170, 0.0, frame);
     ASSERT_TRUE(frame.hasCamera);
     const auto& tiles = frame.opaque[static_cast<size_t>(MeshKind::Tile)];
@@ -28,7 +29,8 @@ TEST_F(Prep, AFullBoardIsOneBatchPerMeshAndTilesKeepTheirFace) {
     int faced = 0, blocks = 0;
     for (const auto& t : tiles) {
         faced += t.params.x >= 0.0f ? 1 : 0;
-        blocks += static_cast<int>(t.params.y) == static_cast<int>(engine::SurfaceStyle::Block) ? 1 : 0;
+        blocks +=
+            static_cast<int>(t.params.y) == static_cast<int>(engine::SurfaceStyle::Block) ? 1 : 0;
         // Box colliders size the mesh: the standard tile is 3 x 2 x 4 in the world.
         EXPECT_NEAR(glm::length(Vec3(t.model[1])), 1.0f, 1e-3f);
     }
@@ -43,6 +45,26 @@ TEST_F(Prep, AFullBoardIsOneBatchPerMeshAndTilesKeepTheirFace) {
     const auto* before = tiles.data();
     prep.Build(eng->GetWorld(), 540, 1170, 0.1, frame);
     EXPECT_EQ(frame.opaque[static_cast<size_t>(MeshKind::Tile)].data(), before);
+}
+
+TEST_F(Prep, AnItemLooksAsWideAsTheVolumeThatCatchesIt) {
+    for (int id : {1, 2, 3, 4, 5, 8}) {
+        SCOPED_TRACE(id);
+        engine::Object* item = eng->Instantiate("CellsObject/ItemObject" + std::to_string(id),
+                                                Vec3(50.0f, 0.5f, 40.0f), engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(item, nullptr);
+        const auto* catcher = item->GetComponent<engine::Collider>();
+        ASSERT_TRUE(catcher != nullptr && catcher->shape == engine::ColliderShape::Sphere);
+        frame.Clear();
+        prep.Build(eng->GetWorld(), 540, 1170, 0.0, frame);
+        const auto& spheres = frame.opaque[static_cast<size_t>(MeshKind::Sphere)];
+        ASSERT_EQ(spheres.size(), 1u);
+        // The sphere mesh is one unit across.
+        EXPECT_NEAR(glm::length(Vec3(spheres[0].model[0])), 2.0f * catcher->radius, 1e-3f);
+        EXPECT_NEAR(glm::length(Vec3(spheres[0].model[2])), 2.0f * catcher->radius, 1e-3f);
+        eng->GetWorld().ScheduleRemoval(*item);
+        eng->GetWorld().FlushRemovals(0.0);
+    }
 }
 
 TEST_F(Prep, HiddenObjectsAndEmptyMaterialSlotsDrawNothing) {
@@ -83,7 +105,8 @@ TEST_F(Prep, TransparentMeshesSortByLayerThenOrderThenFarToNear) {
     const auto& list = frame.transparent[static_cast<size_t>(MeshKind::Arrow)];
     ASSERT_EQ(list.size(), 4u);
     const float order[] = {1, 50, 5, 60};
-    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(list[i].model[3].z, order[i]) << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(list[i].model[3].z, order[i]) << i;
 }
 
 TEST_F(Prep, BurstsAgeWithGameTimeAndAreGoneAfterTheirLife) {
