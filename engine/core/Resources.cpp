@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,11 @@ std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, st
         return std::nullopt;
     }
     std::string text;
+    // The reported size only sizes the buffer (a big picture is read without regrowing it);
+    // the bound is still checked on what is actually read.
+    if (const auto size = std::filesystem::file_size(file, ec); !ec) {
+        text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes + 1)));
+    }
     std::array<char, 64 * 1024> chunk{};
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
         text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));

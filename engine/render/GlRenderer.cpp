@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <stb_image.h>
@@ -258,9 +259,17 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // The tile atlas is read when the first tiles are drawn: screens without tiles (boot,
-    // consent, menu) open without waiting for it. Until then the texture is plain white.
+    // The tile atlas goes to the GPU when the first tiles are drawn: screens without tiles
+    // (boot, consent, menu) open without waiting for it, and its file is read meanwhile on
+    // another thread. Until then the texture is plain white.
     tileAtlasPath_ = tileAtlas;
+    tileMipsRead_ = std::async(std::launch::async, [tileAtlas] {
+        std::filesystem::path mips = tileAtlas;
+        mips.replace_extension(".mips");
+        TileFileRead read;
+        read.bytes = ReadBoundedFile(mips, kMaxTileAtlasBytes, read.error);
+        return read;
+    });
     glGenTextures(1, &tileTexture_);
     glBindTexture(GL_TEXTURE_2D, tileTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
@@ -299,8 +308,9 @@ void GlRenderer::EnsureTileArt() {
         return;
     tileAtlasTried_ = true;
     glBindTexture(GL_TEXTURE_2D, tileTexture_);
-    std::string error;
-    tileArt_ = LoadTileAtlas(tileAtlasPath_, error);
+    TileFileRead mips = tileMipsRead_.get();
+    std::string error = mips.error;
+    tileArt_ = LoadTileAtlas(tileAtlasPath_, mips.bytes, error);
     if (!tileArt_) {
         // Tiles still draw, as plain ivory faces.
         log_.Error("renderer: no tile atlas at " + tileAtlasPath_.string() + " (" + error +
@@ -308,12 +318,10 @@ void GlRenderer::EnsureTileArt() {
     }
 }
 
-bool GlRenderer::LoadTileAtlas(const std::filesystem::path& png, std::string& error) {
+bool GlRenderer::LoadTileAtlas(const std::filesystem::path& png,
+                               const std::optional<std::string>& mips, std::string& error) {
     // The baked mip chain beside the PNG loads without decoding or filtering.
-    std::filesystem::path mipsPath = png;
-    mipsPath.replace_extension(".mips");
-    if (const std::optional<std::string> mips =
-            ReadBoundedFile(mipsPath, kMaxTileAtlasBytes, error)) {
+    if (mips) {
         const std::string& m = *mips;
         size_t at = 4;
         bool ok = m.size() >= at && m.compare(0, 4, "TBM1") == 0;

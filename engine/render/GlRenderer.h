@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,9 +71,10 @@ class GlRenderer final : public Renderer {
     bool Init(const std::filesystem::path& tileAtlas, shaders::Dialect dialect);
     /// Loads the tile atlas into its texture the first time tiles are drawn.
     void EnsureTileArt();
-    /// Into the bound texture: the raw mip chain beside the PNG, else the PNG itself; false
-    /// with the reason in `error`.
-    bool LoadTileAtlas(const std::filesystem::path& png, std::string& error);
+    /// Into the bound texture: the raw mip chain read from beside the PNG, else the PNG
+    /// itself; false with the reason in `error`.
+    bool LoadTileAtlas(const std::filesystem::path& png, const std::optional<std::string>& mips,
+                       std::string& error);
     using MeshSet = std::array<Mesh, static_cast<size_t>(MeshKind::Count)>;
     using InstanceBatches =
         std::array<std::vector<MeshInstance>, static_cast<size_t>(MeshKind::Count)>;
@@ -110,6 +113,11 @@ class GlRenderer final : public Renderer {
     bool tileArt_ = false;
     bool tileAtlasTried_ = false;
     std::filesystem::path tileAtlasPath_;
+    struct TileFileRead {
+        std::optional<std::string> bytes;
+        std::string error;
+    };
+    std::future<TileFileRead> tileMipsRead_;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 2048;
     std::unordered_map<const CpuImage*, Texture> images_;
