@@ -8,7 +8,6 @@
 #include "app/AutoplayBot.h"
 #include "app/WindowedGame.h"
 #include "engine/runtime/HeadlessRunner.h"
-#include "engine/ui/InterfaceLayer.h"
 #include "engine/ui/TextLayout.h"
 #include "game/Scripts/Outcome.h"
 #include "game/Scripts/PaddleScript.h"
@@ -57,12 +56,9 @@ class InterfaceOnScreen : public testing::Test {
         o.levelGiven = true;
         o.width = width;
         o.height = height;
-        const auto make = render_test::WindowEngineMaker(TB_ASSET_DIR);
-        const bool ok = game.Open(o, false, [&](const app::WindowServices& w) {
-            auto eng = make(w);
-            ui = engine::AttachInterface(*eng);  // kept to ask where things are laid out
-            return eng;
-        });
+        // The layer is kept to ask where things are laid out.
+        const bool ok =
+            game.Open(o, false, render_test::WindowEngineMaker(TB_ASSET_DIR, true, &ui));
         if (ok)
             game.Gl().SetDrawing(false);  // software GL: only the frames looked at are drawn
         return ok;
@@ -115,8 +111,10 @@ class InterfaceOnScreen : public testing::Test {
                     const int ay =
                         std::clamp(static_cast<int>(v * static_cast<float>(atlas.height)), 0,
                                    atlas.height - 1);
-                    const float alpha =
-                        atlas.rgba[static_cast<size_t>((ay * atlas.width + ax) * 4 + 3)] / 255.0f;
+                    // Coverage is the only channel of a one-channel atlas, else its alpha.
+                    const size_t texel = static_cast<size_t>(ay * atlas.width + ax);
+                    const float alpha = atlas.channels == 1 ? atlas.rgba[texel] / 255.0f
+                                                            : atlas.rgba[texel * 4 + 3] / 255.0f;
                     float& cell = ink[static_cast<size_t>(y * w + x)];
                     cell = std::max(cell, alpha);
                 }
