@@ -208,6 +208,26 @@ void Object::SetRotation(const Quat& world) {
     Touch();
 }
 
+void Object::SetPose(const Vec3& world, const Quat& worldRotation, PoseCache& cache) {
+    const Object* p = Parent();
+    if (p == nullptr) {
+        localPosition_ = world;
+        localRotation_ = glm::normalize(worldRotation);
+        Touch();
+        return;
+    }
+    const uint64_t version = p->WorldVersion();
+    if (cache.version == 0 || cache.version != version || !(cache.parent == p->Id())) {
+        cache.parent = p->Id();
+        cache.version = version;
+        cache.inverseWorld = glm::inverse(p->WorldMatrix());
+        cache.inverseRotation = glm::inverse(p->Rotation());
+    }
+    localPosition_ = Vec3(cache.inverseWorld * Vec4(world, 1.0f));
+    localRotation_ = glm::normalize(cache.inverseRotation * worldRotation);
+    Touch();
+}
+
 void Object::TranslateLocalAxes(const Vec3& delta) {
     SetPosition(Position() + Rotation() * delta);
 }

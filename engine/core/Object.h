@@ -103,6 +103,16 @@ class Object {
     Vec3 LossyScale() const;
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
+    /// The parent's inverse transform, kept between SetPose calls for objects that share a
+    /// parent (the bodies of a board all hang under one).
+    struct PoseCache {
+        ObjectId parent;
+        uint64_t version = 0;
+        Mat4 inverseWorld{1.0f};
+        Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    /// SetPosition and SetRotation in one, with the same result.
+    void SetPose(const Vec3& world, const Quat& worldRotation, PoseCache& cache);
     void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
     /// Moves along the object's own axes.
     void TranslateLocalAxes(const Vec3& delta);

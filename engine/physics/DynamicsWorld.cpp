@@ -148,6 +148,7 @@ bool DynamicsWorld::PrepareStep() {
     }
     awake_.resize(kept);
     awakeAtStart_ = kept;
+    solved_ = false;
     return kept > 0;
 }
 
@@ -372,33 +373,37 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
 }
 
 void DynamicsWorld::SpreadWakes() {
-    // A wake here does not spread further in the same walk: a body just woken is slow.
-    CollectAwakeManifolds();
-    const int count = awakeManifolds_.size();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold& manifold = *awakeManifolds_[i];
-        if (manifold.getNumContacts() == 0) {
+    // A wake here does not spread further in the same walk: a body just woken is slow. Waking
+    // twice is waking once, so a manifold of two awake bodies may be met twice.
+    const int bodies = awake_.size();
+    for (int i = 0; i < bodies; ++i) {
+        tracking_.ForEachManifold(
+            *awake_[i], [this](btPersistentManifold* manifold) { WakeAcross(*manifold); });
+    }
+}
+
+void DynamicsWorld::WakeAcross(const btPersistentManifold& manifold) {
+    if (manifold.getNumContacts() == 0) {
+        return;
+    }
+    const btRigidBody* a = btRigidBody::upcast(manifold.getBody0());
+    const btRigidBody* b = btRigidBody::upcast(manifold.getBody1());
+    if (a == nullptr || b == nullptr || (!IsAwakeMover(*a) && !IsAwakeMover(*b)) ||
+        !m_dispatcher1->needsResponse(a, b) || !Touches(manifold)) {
+        return;
+    }
+    // The activation state doubles as this step's "stays awake" mark: a slow body that
+    // touches a moving one is not put to sleep, a sleeping one is woken.
+    for (const auto& [mover, other] : {std::pair{a, b}, std::pair{b, a}}) {
+        if (!IsDynamic(*other) || !Moving(*mover)) {
             continue;
         }
-        const btRigidBody* a = btRigidBody::upcast(manifold.getBody0());
-        const btRigidBody* b = btRigidBody::upcast(manifold.getBody1());
-        if (a == nullptr || b == nullptr || (!IsAwakeMover(*a) && !IsAwakeMover(*b)) ||
-            !m_dispatcher1->needsResponse(a, b) || !Touches(manifold)) {
-            continue;
-        }
-        // The activation state doubles as this step's "stays awake" mark: a slow body that
-        // touches a moving one is not put to sleep, a sleeping one is woken.
-        for (const auto& [mover, other] : {std::pair{a, b}, std::pair{b, a}}) {
-            if (!IsDynamic(*other) || !Moving(*mover)) {
-                continue;
-            }
-            btRigidBody& touched = *const_cast<btRigidBody*>(other);
-            if (IsAsleep(touched)) {
-                touched.activate();
-                List(touched);
-            } else if (touched.getActivationState() == WANTS_DEACTIVATION) {
-                touched.setActivationState(ACTIVE_TAG);
-            }
+        btRigidBody& touched = *const_cast<btRigidBody*>(other);
+        if (IsAsleep(touched)) {
+            touched.activate();
+            List(touched);
+        } else if (touched.getActivationState() == WANTS_DEACTIVATION) {
+            touched.setActivationState(ACTIVE_TAG);
         }
     }
 }
@@ -423,6 +428,7 @@ void DynamicsWorld::GatherSolverInput() {
     }
     // The wakes just spread brought more bodies, and with them more manifolds.
     CollectAwakeManifolds();
+    solved_ = true;
     const int count = awakeManifolds_.size();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* manifold = awakeManifolds_[i];

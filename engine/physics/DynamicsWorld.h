@@ -120,7 +120,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     /// Every body that was woken must be passed here, or it would not move.
     void NoteAwake(btRigidBody& body);
     /// Calls `visit` with every awake body that the world moves (not kinematic, not static), in
-    /// the world's order of objects.
+    /// the world's order of objects, which puts bodies made earlier (a parent before the bodies
+    /// hung under it) first.
     template <class Visit>
     void ForEachAwakeDynamic(Visit&& visit) {
         SortedAwake(sortedAwake_);
@@ -138,6 +139,11 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     /// Appends the manifolds of the bodies awake when the step began.
     void ManifoldsAwakeAtStart(btAlignedObjectArray<btPersistentManifold*>& out) const {
         AppendManifolds(awakeAtStart_, out);
+    }
+    /// The manifolds the last solve looked at (those of every body awake in it, in the
+    /// dispatcher's order), or null when no solve ran since the step began.
+    const btAlignedObjectArray<btPersistentManifold*>* SolvedManifolds() const {
+        return solved_ ? &awakeManifolds_ : nullptr;
     }
     /// True when no awake body is missing from the list (for tests).
     bool AwakeListComplete() const;
@@ -173,6 +179,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     static constexpr int kListed = 1;
 
     void List(btRigidBody& body);
+    void WakeAcross(const btPersistentManifold& manifold);
     void SortedAwake(btAlignedObjectArray<btRigidBody*>& out) const;
     void AppendManifolds(int bodies, btAlignedObjectArray<btPersistentManifold*>& out) const;
     /// The manifolds with an awake side, once each, in the dispatcher's order (the order in
@@ -200,6 +207,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     TrackingDispatcher& tracking_;
     btAlignedObjectArray<btRigidBody*> awake_;
     int awakeAtStart_ = 0;
+    bool solved_ = false;
     btAlignedObjectArray<btRigidBody*> sortedAwake_;
     btAlignedObjectArray<btCollisionObject*> looseObjects_;  ///< not rigid bodies (triggers)
     btAlignedObjectArray<btCollisionObject*> aabbObjects_;

@@ -554,11 +554,17 @@ void WorldImpl::CollectTouches() {
     }
     // Only the bodies awake when the step began can have touched anew or let go; they are read
     // in the dispatcher's order, as a walk of every manifold would meet them.
-    stepManifolds_.resize(0);
-    world_.ManifoldsAwakeAtStart(stepManifolds_);
-    InDispatcherOrder(stepManifolds_);
-    for (int i = 0; i < stepManifolds_.size(); ++i) {
-        RecordTouch(*stepManifolds_[i]);
+    // The solve read the manifolds of every body awake in it, a few more than those of the
+    // bodies awake when the step began; the others lie between frozen bodies and are skipped.
+    const btAlignedObjectArray<btPersistentManifold*>* manifolds = world_.SolvedManifolds();
+    if (manifolds == nullptr) {
+        stepManifolds_.resize(0);
+        world_.ManifoldsAwakeAtStart(stepManifolds_);
+        InDispatcherOrder(stepManifolds_);
+        manifolds = &stepManifolds_;
+    }
+    for (int i = 0; i < manifolds->size(); ++i) {
+        RecordTouch(*(*manifolds)[i]);
     }
     // A trigger overlapping only resting things still overlaps them: its manifolds keep their
     // points, and every one of them is read. Bodies with triggers are few.

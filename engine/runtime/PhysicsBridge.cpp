@@ -270,8 +270,7 @@ void PhysicsBridge::Step(float dt) {
         }
         BodyRecord& rec = it->second;
         Object* o = world_.Get(rec.owner);
-        o->SetPosition(physics_.Position(rec.id));
-        o->SetRotation(physics_.Rotation(rec.id));
+        o->SetPose(physics_.Position(rec.id), physics_.Rotation(rec.id), poseCache_);
         rec.version = o->WorldVersion();
     }
 }

@@ -107,6 +107,7 @@ class PhysicsBridge final : public PhysicsBackend {
     std::vector<ContactPoint> pointsA_, pointsB_;
     std::vector<Behaviour*> receivers_;
     std::vector<physics::QueryHit> rawHits_;
+    Object::PoseCache poseCache_;
 };
 
 }  // namespace engine
