@@ -52,8 +52,18 @@ void TrackingDispatcher::releaseManifold(btPersistentManifold* manifold) {
     btCollisionDispatcher::releaseManifold(manifold);
 }
 
+void TrackingDispatcher::Reserve(size_t objects) {
+    lists_.reserve(objects);
+    freeLists_.reserve(objects);
+}
+
 void TrackingDispatcher::Note(const btCollisionObject* object, btPersistentManifold* manifold) {
-    // The user index names the object's list; objects of other code keep theirs untouched.
+    // A static object's manifolds are only ever read from the other side, and the floor of a
+    // waking board would gather one per tile.
+    if (object->isStaticObject()) {
+        return;
+    }
+    // The user index names the object's list.
     auto* owner = const_cast<btCollisionObject*>(object);
     int list = owner->getUserIndex();
     if (list < 0) {
@@ -62,7 +72,9 @@ void TrackingDispatcher::Note(const btCollisionObject* object, btPersistentManif
             freeLists_.pop_back();
         } else {
             list = static_cast<int>(lists_.size());
-            lists_.emplace_back().reserve(8);
+            // A ball crossing a board overlaps a few tiles' bounds at a time; the room is
+            // made here, so that it does not grow in the middle of play.
+            lists_.emplace_back().reserve(kManifoldsPerObject);
         }
         owner->setUserIndex(list);
     }
@@ -134,6 +146,13 @@ void DynamicsWorld::List(btRigidBody& body) {
 
 void DynamicsWorld::NoteAwake(btRigidBody& body) {
     List(body);
+}
+
+void DynamicsWorld::Reserve(int bodies, int manifolds) {
+    awake_.reserve(bodies);
+    aabbObjects_.reserve(bodies * 2);
+    awakeManifolds_.reserve(manifolds);
+    tracking_.Reserve(static_cast<size_t>(bodies) * 2);
 }
 
 bool DynamicsWorld::PrepareStep() {
@@ -211,19 +230,6 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
         return;
     }
     btDiscreteDynamicsWorld::removeCollisionObject(object);  // through removeRigidBody
-}
-
-void DynamicsWorld::SortedAwake(btAlignedObjectArray<btRigidBody*>& out) const {
-    out.resize(0);
-    for (int i = 0; i < awake_.size(); ++i) {
-        out.push_back(awake_[i]);
-    }
-    if (out.size() > 1) {
-        btRigidBody** first = &out[0];
-        std::sort(first, first + out.size(), [](const btRigidBody* x, const btRigidBody* y) {
-            return x->getWorldArrayIndex() < y->getWorldArrayIndex();
-        });
-    }
 }
 
 void DynamicsWorld::AppendManifolds(int bodies,
@@ -420,12 +426,11 @@ void DynamicsWorld::SleepRestingBodies() {
 void DynamicsWorld::GatherSolverInput() {
     solverBodies_.resize(0);
     solverManifolds_.resize(0);
-    for (int i = 0; i < awake_.size(); ++i) {
-        btRigidBody* body = awake_[i];
-        if (body->isActive() && IsDynamic(*body)) {
-            solverBodies_.push_back(body);
-        }
-    }
+    // In Bullet's order of bodies, as its own solve would get them: the solver's results
+    // depend on it.
+    ForEachAwakeDynamic([this](const btRigidBody& body) {
+        solverBodies_.push_back(const_cast<btRigidBody*>(&body));
+    });
     // The wakes just spread brought more bodies, and with them more manifolds.
     CollectAwakeManifolds();
     solved_ = true;

@@ -79,6 +79,9 @@ class TrackingDispatcher final : public btCollisionDispatcher {
     }
     /// The object left the world (its manifolds went with it): its list is free for another.
     void Forget(btCollisionObject& object);
+    /// Room for the lists of this many objects, made when bodies are made.
+    void Reserve(size_t objects);
+    static constexpr size_t kManifoldsPerObject = 32;
 
   private:
     void Note(const btCollisionObject* object, btPersistentManifold* manifold);
@@ -114,19 +117,22 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
           tracking_(*dispatcher) {}
 
+    /// Room for this many bodies and manifolds in a step's lists, so that a board waking wider
+    /// than ever before does not grow them during play.
+    void Reserve(int bodies, int manifolds);
     /// Drops the bodies that fell asleep from the awake list; false when none is left, and a
     /// step would change nothing.
     bool PrepareStep();
     /// Every body that was woken must be passed here, or it would not move.
     void NoteAwake(btRigidBody& body);
     /// Calls `visit` with every awake body that the world moves (not kinematic, not static), in
-    /// the world's order of objects, which puts bodies made earlier (a parent before the bodies
-    /// hung under it) first.
+    /// the order Bullet keeps its bodies in. Results depend on that order (the objects are
+    /// moved in it), so this one walk looks at every body that can move, a pointer and a flag
+    /// each.
     template <class Visit>
-    void ForEachAwakeDynamic(Visit&& visit) {
-        SortedAwake(sortedAwake_);
-        for (int i = 0; i < sortedAwake_.size(); ++i) {
-            const btRigidBody* body = sortedAwake_[i];
+    void ForEachAwakeDynamic(Visit&& visit) const {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            const btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isActive() && !body->isStaticOrKinematicObject()) {
                 visit(*body);
             }
@@ -180,7 +186,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
     void List(btRigidBody& body);
     void WakeAcross(const btPersistentManifold& manifold);
-    void SortedAwake(btAlignedObjectArray<btRigidBody*>& out) const;
     void AppendManifolds(int bodies, btAlignedObjectArray<btPersistentManifold*>& out) const;
     /// The manifolds with an awake side, once each, in the dispatcher's order (the order in
     /// which the solver must meet them for results to repeat).
@@ -208,7 +213,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     btAlignedObjectArray<btRigidBody*> awake_;
     int awakeAtStart_ = 0;
     bool solved_ = false;
-    btAlignedObjectArray<btRigidBody*> sortedAwake_;
     btAlignedObjectArray<btCollisionObject*> looseObjects_;  ///< not rigid bodies (triggers)
     btAlignedObjectArray<btCollisionObject*> aabbObjects_;
     btAlignedObjectArray<btPersistentManifold*> awakeManifolds_;

@@ -211,6 +211,8 @@ void WorldImpl::ReserveForBodies() {
     moved_.reserve(reservedBodies_);
     triggerEvents_.reserve(reservedBodies_);
     solver_.Reserve(static_cast<int>(reservedBodies_), static_cast<int>(pairs));
+    world_.Reserve(static_cast<int>(reservedBodies_), static_cast<int>(pairs));
+    stepManifolds_.reserve(static_cast<int>(pairs));
 }
 
 void WorldImpl::BuildTriggers(Body& body) {
