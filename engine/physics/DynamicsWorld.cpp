@@ -57,28 +57,33 @@ void TrackingDispatcher::Reserve(size_t objects) {
     freeLists_.reserve(objects);
 }
 
+void TrackingDispatcher::Track(btCollisionObject& object) {
+    if (object.getUserIndex() >= 0 || object.isStaticObject()) {
+        return;
+    }
+    // The user index names the object's list.
+    int list = 0;
+    if (!freeLists_.empty()) {
+        list = freeLists_.back();
+        freeLists_.pop_back();
+    } else {
+        list = static_cast<int>(lists_.size());
+        // A ball crossing a board overlaps a few tiles' bounds at a time; the room is made
+        // when the object enters the world, not when it first touches something in play.
+        lists_.emplace_back().reserve(kManifoldsPerObject);
+    }
+    object.setUserIndex(list);
+}
+
 void TrackingDispatcher::Note(const btCollisionObject* object, btPersistentManifold* manifold) {
     // A static object's manifolds are only ever read from the other side, and the floor of a
     // waking board would gather one per tile.
     if (object->isStaticObject()) {
         return;
     }
-    // The user index names the object's list.
     auto* owner = const_cast<btCollisionObject*>(object);
-    int list = owner->getUserIndex();
-    if (list < 0) {
-        if (!freeLists_.empty()) {
-            list = freeLists_.back();
-            freeLists_.pop_back();
-        } else {
-            list = static_cast<int>(lists_.size());
-            // A ball crossing a board overlaps a few tiles' bounds at a time; the room is
-            // made here, so that it does not grow in the middle of play.
-            lists_.emplace_back().reserve(kManifoldsPerObject);
-        }
-        owner->setUserIndex(list);
-    }
-    lists_[static_cast<size_t>(list)].push_back(manifold);
+    Track(*owner);
+    lists_[static_cast<size_t>(owner->getUserIndex())].push_back(manifold);
 }
 
 void TrackingDispatcher::Drop(const btCollisionObject* object, btPersistentManifold* manifold) {
@@ -186,6 +191,7 @@ void DynamicsWorld::addRigidBody(btRigidBody* body) {
     if (!body->isStaticObject()) {
         body->setUserIndex3(kUnlisted);
         List(*body);
+        tracking_.Track(*body);
     }
 }
 
@@ -194,6 +200,7 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     if (!body->isStaticObject()) {
         body->setUserIndex3(kUnlisted);
         List(*body);
+        tracking_.Track(*body);
     }
 }
 
@@ -219,6 +226,7 @@ void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     if (btRigidBody::upcast(object) == nullptr) {
         looseObjects_.push_back(object);
+        tracking_.Track(*object);
     }
 }
 

@@ -77,6 +77,8 @@ class TrackingDispatcher final : public btCollisionDispatcher {
             visit(manifold);
         }
     }
+    /// Gives an object entering the world its list (static objects keep none).
+    void Track(btCollisionObject& object);
     /// The object left the world (its manifolds went with it): its list is free for another.
     void Forget(btCollisionObject& object);
     /// Room for the lists of this many objects, made when bodies are made.
