@@ -13,10 +13,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/AutoplayBot.h"
 #include "app/BootNavigator.h"
 #include "app/Commands.h"
+#include "engine/ads/SimulatedAds.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/runtime/HeadlessRunner.h"
@@ -362,6 +364,33 @@ void PrintFinal(engine::Engine& eng) {
                 play != nullptr ? play->LifeCount : 0, eng.GetTime().frameCount);
 }
 
+// How a run was driven, for its recording: the levels, and for a run from boot the ad
+// network's answers, which the replay must meet again.
+std::string SetupOf(const Options& o) {
+    std::string setup = "autoplay " + std::to_string(o.levelFrom) + " " + std::to_string(o.levelTo);
+    if (o.fromBoot)
+        setup += " from-boot ads " + o.ads;
+    return setup;
+}
+
+// The other way: false when the setup is not one this build can replay.
+bool ReadSetup(const std::string& setup, Options& o) {
+    int used = 0;
+    if (std::sscanf(setup.c_str(), "autoplay %d %d%n", &o.levelFrom, &o.levelTo, &used) != 2 ||
+        o.levelFrom < 1 || o.levelTo > game::TableName::kLevelCount || o.levelFrom > o.levelTo) {
+        return false;
+    }
+    const std::string rest = setup.substr(static_cast<size_t>(used));
+    constexpr std::string_view kFromBoot = " from-boot ads ";
+    if (rest.empty())
+        return true;
+    if (!rest.starts_with(kFromBoot))
+        return false;
+    o.fromBoot = true;
+    o.ads = rest.substr(kFromBoot.size());
+    return engine::ads::ParseAdsMode(o.ads).has_value();
+}
+
 // Where the frames' input comes from: a recording to replay, the bot with a recorder around
 // it, or the bot alone. False (with the line said) when a file cannot be used.
 bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
@@ -373,9 +402,7 @@ bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
             std::fprintf(stderr, "tilebreak: %s\n", error.c_str());
             return false;
         }
-        if (std::sscanf(header.setup.c_str(), "autoplay %d %d", &o.levelFrom, &o.levelTo) != 2 ||
-            o.levelFrom < 1 || o.levelTo > game::TableName::kLevelCount ||
-            o.levelFrom > o.levelTo) {
+        if (!ReadSetup(header.setup, o)) {
             std::fprintf(stderr, "tilebreak: %s: a run of \"%s\" cannot be replayed\n",
                          o.replay.c_str(), header.setup.c_str());
             return false;
@@ -387,9 +414,7 @@ bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
         return true;
     }
     if (!o.record.empty()) {
-        const engine::RecordingHeader header{
-            TB_VERSION, o.seed, o.width, o.height,
-            "autoplay " + std::to_string(o.levelFrom) + " " + std::to_string(o.levelTo)};
+        const engine::RecordingHeader header{TB_VERSION, o.seed, o.width, o.height, SetupOf(o)};
         input = engine::RecordingInput::Create(std::make_unique<engine::NoInput>(), o.record,
                                                header, error);
         if (input == nullptr) {

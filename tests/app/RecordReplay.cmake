@@ -1,5 +1,6 @@
-# The bot plays a hard level with its input recorded; the recording replayed headless ends in
-# the same final line. Recordings that are damaged or from another build stop with one line.
+# The bot plays a hard level (or, with HOW, levels from boot) with its input recorded; the
+# recording replayed headless ends in the same final line. Recordings that are damaged or from
+# another build stop with one line.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(rec ${WORK}/run.rec)
@@ -10,7 +11,7 @@ function(last_line text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-execute_process(COMMAND ${EXE} --headless --autoplay --levels ${LEVEL} --record ${rec}
+execute_process(COMMAND ${EXE} --headless --autoplay --levels ${LEVEL} ${HOW} --record ${rec}
                         --data-dir ${WORK}/record-store
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 last_line("${out}" recorded)
@@ -32,12 +33,14 @@ string(REGEX REPLACE "\nf [^\n]*\n" "\nf 0x1p-6 0x1p+8 0x1p+9 1 0\n" edited "${g
 string(REGEX REPLACE "\nend [^\n]*\n$" "\n" cut "${good}")
 string(REGEX REPLACE "\nf [^\n]*\n" "\nf 0x1p-6 banana\n" garbled "${good}")
 string(REGEX REPLACE "^tilebreak-input 1" "tilebreak-input 7" format "${good}")
+string(REGEX REPLACE "\nsetup [^\n]*" "\nsetup autoplay 1 1 from-boot ads bogus" setup "${good}")
 set(cases
   "other_version|recorded by tilebreak 0.0.1"
   "edited|damaged recording \\(frames do not match the end line\\)"
   "cut|damaged recording \\(the file ends before its end line\\)"
   "garbled|line 6: damaged recording \\(unreadable frame\\)"
   "format|recording of format 7"
+  "setup|a run of \"autoplay 1 1 from-boot ads bogus\" cannot be replayed"
   "empty|is not an input recording")
 set(empty "")
 foreach(case ${cases})
@@ -52,3 +55,10 @@ foreach(case ${cases})
     message(FATAL_ERROR "${name}: exit ${rc}, stderr '${err}', stdout '${out}'")
   endif()
 endforeach()
+
+# A source without line ends is refused at once, not read until memory runs out.
+execute_process(COMMAND ${EXE} --headless --replay /dev/zero --data-dir ${WORK}/bad-store
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
+if(rc EQUAL 0 OR NOT err MATCHES "/dev/zero is not an input recording")
+  message(FATAL_ERROR "/dev/zero: exit ${rc}, stderr '${err}'")
+endif()
