@@ -357,7 +357,7 @@ std::string GroupOf(const std::string& name) {
 
 // "final: score S tiles T lives L frames F": the state a run ends in, the same for a run
 // and its replay.
-void PrintFinal(engine::Engine& eng) {
+void PrintFinalLine(engine::Engine& eng) {
     auto* play = FindComponent<game::PlayScript>(eng.GetWorld());
     std::printf("final: score %d tiles %d lives %d frames %lld\n",
                 game::PlayScript::shared.CurrentScore, game::MakeCube::shared.CardAmount,
@@ -373,8 +373,23 @@ std::string SetupOf(const Options& o) {
     return setup;
 }
 
-// The other way: false when the setup is not one this build can replay.
-bool ReadSetup(const std::string& setup, Options& o) {
+// The other way: false when the setup is not one this build can replay. `window` tells a game
+// played in a window from a bot's run.
+bool ReadSetup(const std::string& setup, Options& o, bool& window) {
+    window = setup.starts_with("window ");
+    if (window) {
+        constexpr std::string_view kBoot = "window boot ads ";
+        int used = 0;
+        if (setup.starts_with(kBoot)) {
+            o.levelGiven = false;
+            o.ads = setup.substr(kBoot.size());
+            return engine::ads::ParseAdsMode(o.ads).has_value();
+        }
+        o.levelGiven = true;
+        return std::sscanf(setup.c_str(), "window level %d%n", &o.level, &used) == 1 &&
+               static_cast<size_t>(used) == setup.size() && o.level >= 1 &&
+               o.level <= game::TableName::kLevelCount;
+    }
     int used = 0;
     if (std::sscanf(setup.c_str(), "autoplay %d %d%n", &o.levelFrom, &o.levelTo, &used) != 2 ||
         o.levelFrom < 1 || o.levelTo > game::TableName::kLevelCount || o.levelFrom > o.levelTo) {
@@ -393,7 +408,7 @@ bool ReadSetup(const std::string& setup, Options& o) {
 
 // Where the frames' input comes from: a recording to replay, the bot with a recorder around
 // it, or the bot alone. False (with the line said) when a file cannot be used.
-bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
+bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input, bool& window) {
     std::string error;
     if (!o.replay.empty()) {
         engine::RecordingHeader header;
@@ -402,7 +417,7 @@ bool SetUpInput(Options& o, std::unique_ptr<engine::InputSource>& input) {
             std::fprintf(stderr, "tilebreak: %s\n", error.c_str());
             return false;
         }
-        if (!ReadSetup(header.setup, o)) {
+        if (!ReadSetup(header.setup, o, window)) {
             std::fprintf(stderr, "tilebreak: %s: a run of \"%s\" cannot be replayed\n",
                          o.replay.c_str(), header.setup.c_str());
             return false;
@@ -461,11 +476,47 @@ std::string CheckPlayScene(engine::Engine& eng) {
 
 }  // namespace
 
+// A game played in a window, replayed headless: it starts where the window started and runs
+// frame by frame on the recorded input, with nothing of the bot's.
+static int ReplayWindowRun(Options& o, std::unique_ptr<engine::InputSource> input) {
+    std::optional<TemporaryFolder> fresh;
+    if (o.dataDir.empty()) {
+        fresh.emplace();
+        o.dataDir = fresh->Path().string();
+    }
+    auto eng = MakeGameEngine(o, true, nullptr, std::move(input));
+    eng->GetLog().SetInfoToConsole(false);
+    game::MenuScript::shared.SelLevelB = o.level - 1;
+    if (!eng->LoadSceneNow(o.levelGiven ? game::names::kMainGameScene : game::names::kFirstScene)) {
+        std::fprintf(stderr, "tilebreak: the recorded game's first scene could not be loaded\n");
+        return 1;
+    }
+    while (!eng->GetInputSource().Finished() && !eng->QuitRequested() && stopSignal == 0) {
+        eng->Frame(1.0f / 60.0f);  // the recording's frame time replaces this
+    }
+    PrintFinalLine(*eng);
+    eng->Quit();
+    return 0;
+}
+
+std::string WindowSetupOf(const Options& o) {
+    return o.levelGiven ? "window level " + std::to_string(o.level) : "window boot ads " + o.ads;
+}
+
+void PrintFinal(engine::Engine& eng) {
+    PrintFinalLine(eng);
+}
+
 int RunAutoplay(const Options& options) {
     Options o = options;
     std::unique_ptr<engine::InputSource> input;
-    if (!SetUpInput(o, input)) {
+    bool window = false;
+    if (!SetUpInput(o, input, window)) {
         return 2;
+    }
+    if (window) {
+        const StopSignals signals;
+        return ReplayWindowRun(o, std::move(input));
     }
     const bool replaying = !o.replay.empty();
     const StopSignals signals;

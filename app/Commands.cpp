@@ -94,8 +94,8 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& o, bool withStore,
         // Headless, seeded, bot and screenshot runs hear the network on the game clock, so they
         // repeat;
         // a player's game hears it from the simulation's own thread in real time.
-        const bool gameClock =
-            window == nullptr || o.seedGiven || o.autoplay || !o.screenshot.empty();
+        const bool gameClock = window == nullptr || o.seedGiven || o.autoplay ||
+                               !o.screenshot.empty() || !o.record.empty() || !o.replay.empty();
         const auto clock = gameClock ? engine::ads::CallbackQueue::Clock::Game
                                      : engine::ads::CallbackQueue::Clock::Wall;
         s.ads = std::make_unique<engine::ads::SimulatedAds>(

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Autoplay.h"
 #include "app/AutoplayBot.h"
 #include "app/BootShots.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/InputRecording.h"
 #include "engine/runtime/PhysicsBridge.h"
 #include "game/Scripts/Outcome.h"
 #include "game/Scripts/PlayScript.h"
@@ -30,12 +32,40 @@ std::unique_ptr<engine::Engine> MakeEngine(const Options& o, const WindowService
 
 }  // namespace
 
-int RunWindowed(const Options& o) {
+int RunWindowed(const Options& options) {
+    Options o = options;
     WindowedGame game;
-    if (!game.Open(o, true, [&](const WindowServices& s) { return MakeEngine(o, s); })) {
+    std::string recordError;
+    std::filesystem::path fresh;
+    if (!o.record.empty() && o.dataDir.empty()) {
+        // A recorded game starts from a new player's progress, as its replay does.
+        fresh = std::filesystem::temp_directory_path() /
+                ("tilebreak-record-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(fresh);
+        o.dataDir = fresh.string();
+    }
+    auto make = [&](const WindowServices& s) {
+        if (o.record.empty())
+            return MakeEngine(o, s);
+        // The window's input, written to the recording on its way to the engine.
+        const engine::RecordingHeader header{TB_VERSION, o.seed, game.Window().PixelWidth(),
+                                             game.Window().PixelHeight(), WindowSetupOf(o)};
+        auto recorder =
+            engine::RecordingInput::Create(s.makeInput(), o.record, header, recordError);
+        if (recorder == nullptr)
+            return std::unique_ptr<engine::Engine>();
+        return MakeGameEngine(o, true, &s, std::move(recorder));
+    };
+    const bool opened = game.Open(o, true, make);
+    if (!recordError.empty()) {
+        std::fprintf(stderr, "tilebreak: %s\n", recordError.c_str());
+        return 1;
+    }
+    if (!opened) {
         return game.Failed() ? 1 : -1;
     }
     game.SetOverlay(o.stats);
+    game.SetPauseInBackground(o.record.empty());
     // --frames in a window plays that many frames and closes, as a player closing it would.
     int frames = 0;
     const bool counted = o.framesGiven;
@@ -45,7 +75,13 @@ int RunWindowed(const Options& o) {
         PrintStats(game.Figures());
         std::printf("first_frame_ms %.1f\n", Seconds(ProcessStart(), game.FirstFrameAt()) * 1000.0);
     }
+    if (!o.record.empty())
+        PrintFinal(game.Eng());
     game.Close();
+    if (!fresh.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(fresh, ec);
+    }
     return 0;
 }
 

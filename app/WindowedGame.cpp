@@ -175,7 +175,7 @@ bool WindowedGame::Tick() {
     if (ev.toggleOverlay)
         overlay_ = !overlay_;
     // Only a pause of the window's own is lifted here: a full-screen ad pauses the game too.
-    if (window_->Paused() && !pausedByWindow_) {
+    if (pauseInBackground_ && window_->Paused() && !pausedByWindow_) {
         pausedByWindow_ = true;
         eng.Pause();
         eng.Audio().Pause();

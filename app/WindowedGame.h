@@ -56,6 +56,8 @@ class WindowedGame {
     engine::GlRenderer& Gl() { return *renderer_; }
     const FrameFigures& Figures() const { return figures_; }
     void SetOverlay(bool on) { overlay_ = on; }
+    /// A recorded game plays on in the background: its replay cannot see the window's focus.
+    void SetPauseInBackground(bool on) { pauseInBackground_ = on; }
     /// When the first frame went on screen.
     std::chrono::steady_clock::time_point FirstFrameAt() const { return firstFrameAt_; }
 
@@ -73,6 +75,7 @@ class WindowedGame {
     bool failed_ = false;
     bool presented_ = false;
     bool pausedByWindow_ = false;
+    bool pauseInBackground_ = true;
     std::chrono::steady_clock::time_point firstFrameAt_{};
     std::chrono::steady_clock::time_point opened_;
 };
