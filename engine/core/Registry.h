@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -109,6 +110,34 @@ void ReadKey(const Json& data, std::string_view key, T& out, LoadContext& ctx) {
     if (auto it = data.find(key); it != data.end()) {
         PlaceScope at(ctx, key);
         ReadField(*it, out, ctx);
+    }
+}
+
+/// One entry of a reader's key table: a key of the component's data and the field it fills.
+class KeyInto {
+  public:
+    // Implicit, so that a table is written as {key, field} pairs.
+    template <class T>
+    KeyInto(std::string_view key, T& out)
+        : key_(key),
+          out_(&out),
+          read_([](const Json& data, std::string_view name, void* field, LoadContext& ctx) {
+              ReadKey(data, name, *static_cast<T*>(field), ctx);
+          }) {}
+
+    void Read(const Json& data, LoadContext& ctx) const { read_(data, key_, out_, ctx); }
+
+  private:
+    std::string_view key_;
+    void* out_;
+    void (*read_)(const Json&, std::string_view, void*, LoadContext&);
+};
+
+/// Reads a table of keys into their fields in order, each as ReadKey does:
+/// `ReadKeys(j, ctx, {{"mass", s.mass}, {"gravity", s.useGravity}});`
+inline void ReadKeys(const Json& data, LoadContext& ctx, std::initializer_list<KeyInto> keys) {
+    for (const KeyInto& k : keys) {
+        k.Read(data, ctx);
     }
 }
 

@@ -89,11 +89,12 @@ namespace {
 void ReadCollider(Object& o, const Json& j, LoadContext& ctx, ColliderShape shape) {
     auto& c = o.AddComponent<Collider>();
     c.shape = shape;
-    ReadKey(j, "center", c.center, ctx);
-    ReadKey(j, "size", c.size, ctx);
-    ReadKey(j, "radius", c.radius, ctx);
-    ReadKey(j, "height", c.height, ctx);
-    ReadKey(j, "direction", c.direction, ctx);
+    ReadKeys(j, ctx,
+             {{"center", c.center},
+              {"size", c.size},
+              {"radius", c.radius},
+              {"height", c.height},
+              {"direction", c.direction}});
     if (c.direction < 0 || c.direction > 2) {
         PlaceScope at(ctx, "direction");
         ctx.Complain("axis must be 0, 1 or 2");
@@ -117,17 +118,18 @@ void RegisterPhysicsComponents(BehaviourRegistry& registry) {
     registry.AddComponentKind("RigidBody", [](Object& o, const Json& j, LoadContext& ctx) {
         // Whatever the data leaves out keeps the start values of RigidBodySettings.
         RigidBodySettings s;
-        ReadKey(j, "mass", s.mass, ctx);
-        ReadKey(j, "kinematic", s.kinematic, ctx);
-        ReadKey(j, "gravity", s.useGravity, ctx);
-        ReadKey(j, "friction", s.friction, ctx);
-        ReadKey(j, "restitution", s.restitution, ctx);
-        ReadKey(j, "linearDamping", s.linearDamping, ctx);
-        ReadKey(j, "angularDamping", s.angularDamping, ctx);
-        ReadKey(j, "canSleep", s.canSleep, ctx);
-        ReadKey(j, "freezeRotation", s.freezeRotation, ctx);
-        ReadKey(j, "freezePositionY", s.freezePositionY, ctx);
-        ReadKey(j, "freezePositionXZ", s.freezePositionXZ, ctx);
+        ReadKeys(j, ctx,
+                 {{"mass", s.mass},
+                  {"kinematic", s.kinematic},
+                  {"gravity", s.useGravity},
+                  {"friction", s.friction},
+                  {"restitution", s.restitution},
+                  {"linearDamping", s.linearDamping},
+                  {"angularDamping", s.angularDamping},
+                  {"canSleep", s.canSleep},
+                  {"freezeRotation", s.freezeRotation},
+                  {"freezePositionY", s.freezePositionY},
+                  {"freezePositionXZ", s.freezePositionXZ}});
         if (!(s.mass > 0.0f)) {
             // A body without mass or with less than none cannot be simulated.
             PlaceScope at(ctx, "mass");

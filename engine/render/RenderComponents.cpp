@@ -7,11 +7,12 @@ namespace engine {
 void RegisterRenderComponents(BehaviourRegistry& registry) {
     registry.AddComponentKind("MeshRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& r = o.AddComponent<MeshRenderer>();
-        ReadKey(j, "mesh", r.mesh, ctx);
-        ReadKey(j, "visible", r.visible, ctx);
-        ReadKey(j, "sortingLayer", r.sortingLayer, ctx);
-        ReadKey(j, "sortingOrder", r.sortingOrder, ctx);
-        ReadKey(j, "color", r.color, ctx);
+        ReadKeys(j, ctx,
+                 {{"mesh", r.mesh},
+                  {"visible", r.visible},
+                  {"sortingLayer", r.sortingLayer},
+                  {"sortingOrder", r.sortingOrder},
+                  {"color", r.color}});
         std::vector<std::string> paths;
         ReadKey(j, "materials", paths, ctx);
         for (const std::string& path : paths) {
@@ -20,17 +21,19 @@ void RegisterRenderComponents(BehaviourRegistry& registry) {
     });
     registry.AddComponentKind("ParticleEffect", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& p = o.AddComponent<ParticleEffect>();
-        ReadKey(j, "startLifetime", p.startLifetime, ctx);
-        ReadKey(j, "style", p.style, ctx);
-        ReadKey(j, "count", p.count, ctx);
-        ReadKey(j, "color", p.color, ctx);
+        ReadKeys(j, ctx,
+                 {{"startLifetime", p.startLifetime},
+                  {"style", p.style},
+                  {"count", p.count},
+                  {"color", p.color}});
     });
     registry.AddComponentKind("Camera", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& c = o.AddComponent<Camera>();
-        ReadKey(j, "fieldOfView", c.fieldOfView, ctx);
-        ReadKey(j, "near", c.nearPlane, ctx);
-        ReadKey(j, "far", c.farPlane, ctx);
-        ReadKey(j, "main", c.isMain, ctx);
+        ReadKeys(j, ctx,
+                 {{"fieldOfView", c.fieldOfView},
+                  {"near", c.nearPlane},
+                  {"far", c.farPlane},
+                  {"main", c.isMain}});
     });
     registry.AddComponentKind("LineRenderer", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& l = o.AddComponent<LineRenderer>();
@@ -38,10 +41,11 @@ void RegisterRenderComponents(BehaviourRegistry& registry) {
     });
     registry.AddComponentKind("Light", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& light = o.AddComponent<Light>();
-        ReadKey(j, "color", light.color, ctx);
-        ReadKey(j, "ambient", light.ambient, ctx);
-        ReadKey(j, "intensity", light.intensity, ctx);
-        ReadKey(j, "shadows", light.shadows, ctx);
+        ReadKeys(j, ctx,
+                 {{"color", light.color},
+                  {"ambient", light.ambient},
+                  {"intensity", light.intensity},
+                  {"shadows", light.shadows}});
     });
 }
 

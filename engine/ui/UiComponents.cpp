@@ -115,12 +115,13 @@ std::vector<std::shared_ptr<Binding>> ReadBindings(const Json& j, LoadContext& c
 void RegisterUiComponents(BehaviourRegistry& registry) {
     registry.AddComponentKind("Canvas", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& c = o.AddComponent<Canvas>();
-        ReadKey(j, "referenceWidth", c.referenceWidth, ctx);
-        ReadKey(j, "minReferenceHeight", c.minReferenceHeight, ctx);
-        ReadKey(j, "constantPixelSize", c.constantPixelSize, ctx);
-        ReadKey(j, "sortOrder", c.sortOrder, ctx);
-        ReadKey(j, "worldView", c.worldView, ctx);
-        ReadKey(j, "viewScale", c.viewScale, ctx);
+        ReadKeys(j, ctx,
+                 {{"referenceWidth", c.referenceWidth},
+                  {"minReferenceHeight", c.minReferenceHeight},
+                  {"constantPixelSize", c.constantPixelSize},
+                  {"sortOrder", c.sortOrder},
+                  {"worldView", c.worldView},
+                  {"viewScale", c.viewScale}});
         ReadVec<3>(j, "viewOrigin", c.viewOrigin);
         ReadVec<2>(j, "viewAnchor", c.viewAnchor);
         ReadVec<2>(j, "viewOffset", c.viewOffset);
@@ -129,16 +130,15 @@ void RegisterUiComponents(BehaviourRegistry& registry) {
         "Rect", [](Object& o, const Json& j, LoadContext& ctx) { ReadRect(o, j, ctx); });
     registry.AddComponentKind("Text", [](Object& o, const Json& j, LoadContext& ctx) {
         auto& t = o.AddComponent<Text>();
-        ReadKey(j, "text", t.text, ctx);
-        ReadKey(j, "fontSize", t.fontSize, ctx);
-        ReadKey(j, "is3D", t.is3D, ctx);
+        ReadKeys(j, ctx, {{"text", t.text}, {"fontSize", t.fontSize}, {"is3D", t.is3D}});
         std::string align;
         ReadKey(j, "align", align, ctx);
         t.align = AlignOf(align, t.align);
-        ReadKey(j, "bold", t.bold, ctx);
-        ReadKey(j, "shadow", t.shadow, ctx);
-        ReadKey(j, "outline", t.outline, ctx);
-        ReadKey(j, "lineSpacing", t.lineSpacing, ctx);
+        ReadKeys(j, ctx,
+                 {{"bold", t.bold},
+                  {"shadow", t.shadow},
+                  {"outline", t.outline},
+                  {"lineSpacing", t.lineSpacing}});
         ReadVec<4>(j, "color", t.color);
         ReadVec<4>(j, "shadowColor", t.shadowColor);
         ReadVec<4>(j, "outlineColor", t.outlineColor);

@@ -168,6 +168,35 @@ TEST_F(EngineTest, MissingSceneAndTemplateAreLoggedNotFatal) {
         << "resource paths stay inside the asset folder";
 }
 
+// Component data read through a key table: each wrong value is one line naming its key and
+// keeps its default, and the keys after it are still read.
+TEST_F(EngineTest, ComponentKeysOfTheWrongTypeKeepTheirDefaultsAndTheRestIsRead) {
+    engine->GetResources().Provide("Scenes/Keys", Json::parse(R"({"objects": [{"name": "Box",
+        "components": [
+          {"type": "BoxCollider", "size": [2, 3, 4], "radius": "wide", "trigger": true},
+          {"type": "RigidBody", "mass": "heavy", "friction": 0.25, "canSleep": 3,
+           "restitution": 0.5}]}]})"));
+    ASSERT_TRUE(engine->LoadSceneNow("Keys"));
+    Object* box = engine->Find("Box");
+    ASSERT_NE(box, nullptr);
+    const auto* shape = box->GetComponent<Collider>();
+    const auto* body = box->GetComponent<RigidBody>();
+    ASSERT_TRUE(shape != nullptr && body != nullptr);
+    EXPECT_EQ(shape->size, Vec3(2, 3, 4));
+    EXPECT_EQ(shape->radius, Collider{}.radius);
+    EXPECT_TRUE(shape->isTrigger);
+    const RigidBodySettings defaults;
+    EXPECT_EQ(body->settings.mass, defaults.mass);
+    EXPECT_EQ(body->settings.canSleep, defaults.canSleep);
+    EXPECT_EQ(body->settings.friction, 0.25f);
+    EXPECT_EQ(body->settings.restitution, 0.5f);
+    const Log& log = engine->GetLog();
+    for (const char* key : {"radius", "mass", "canSleep"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(log.CountContaining(std::string(key) + ": expected"), 1);
+    }
+}
+
 TEST_F(EngineTest, TemplateCopyGetsItsFieldsTransformAndResolvedReferences) {
     Object* parent = engine->GetWorld().Create("Parent");
     parent->SetLocalPosition({0, 0, 25});
