@@ -80,6 +80,35 @@ void Stream(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
     glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+// A vertex array over streamed vertex and index buffers for textured, vertex-coloured
+// triangles (the interface's and the world texts'): V has a position of `positionSize`
+// floats first, then `uv` and a packed `rgba`. Both buffers start with room for the given
+// counts and grow in Stream.
+template <class V>
+void MakeTexturedStream(GLuint& vao, GLuint& vbo, GLuint& ebo, size_t& vertexCapacity,
+                        size_t& indexCapacity, size_t vertices, size_t indices,
+                        GLint positionSize) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    vertexCapacity = vertices * sizeof(V);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    indexCapacity = indices * sizeof(uint32_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity), nullptr,
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, rgba)));
+}
+
 }  // namespace
 
 unsigned GlRenderer::CompileProgram(std::string_view vertex, std::string_view fragment,
@@ -209,47 +238,10 @@ bool GlRenderer::Init(const std::filesystem::path& tileAtlas, shaders::Dialect d
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
                           reinterpret_cast<void*>(offsetof(LineVertex, color)));
 
-    glGenVertexArrays(1, &uiVao_);
-    glBindVertexArray(uiVao_);
-    glGenBuffers(1, &uiVbo_);
-    glGenBuffers(1, &uiEbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    uiVertexCapacity_ = 1024 * sizeof(Vertex2D);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertexCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
-    uiIndexCapacity_ = 2048 * sizeof(uint32_t);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndexCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
-
-    glGenVertexArrays(1, &worldVao_);
-    glBindVertexArray(worldVao_);
-    glGenBuffers(1, &worldVbo_);
-    glGenBuffers(1, &worldEbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-    worldVertexCapacity_ = 256 * sizeof(Vertex3D);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldVertexCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, worldEbo_);
-    worldIndexCapacity_ = 384 * sizeof(uint32_t);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldIndexCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
-                          reinterpret_cast<void*>(offsetof(Vertex3D, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex3D),
-                          reinterpret_cast<void*>(offsetof(Vertex3D, rgba)));
+    MakeTexturedStream<Vertex2D>(uiVao_, uiVbo_, uiEbo_, uiVertexCapacity_, uiIndexCapacity_, 1024,
+                                 2048, 2);
+    MakeTexturedStream<Vertex3D>(worldVao_, worldVbo_, worldEbo_, worldVertexCapacity_,
+                                 worldIndexCapacity_, 256, 384, 3);
     glBindVertexArray(0);
 
     const uint32_t white = 0xffffffffu;

@@ -12,10 +12,13 @@
 #include "game/Scripts/Outcome.h"
 #include "game/Scripts/PaddleScript.h"
 #include "game/Scripts/PlayScript.h"
+#include "tests/support/PixelMatch.h"
 #include "tests/support/WindowEngine.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
+
+using render_test::Correlation;
 
 using engine::Vec2;
 using engine::Vec3;
@@ -121,24 +124,6 @@ class InterfaceOnScreen : public testing::Test {
             }
         }
         return ink;
-    }
-
-    static float Correlation(const std::vector<float>& a, const std::vector<float>& b) {
-        const float n = static_cast<float>(a.size());
-        float ma = 0, mb = 0;
-        for (size_t i = 0; i < a.size(); ++i) {
-            ma += a[i];
-            mb += b[i];
-        }
-        ma /= n;
-        mb /= n;
-        float sab = 0, saa = 0, sbb = 0;
-        for (size_t i = 0; i < a.size(); ++i) {
-            sab += (a[i] - ma) * (b[i] - mb);
-            saa += (a[i] - ma) * (a[i] - ma);
-            sbb += (b[i] - mb) * (b[i] - mb);
-        }
-        return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0.0f;
     }
 };
 

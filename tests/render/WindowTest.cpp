@@ -14,10 +14,13 @@
 #include "engine/ui/Widgets.h"
 #include "game/Scripts/MakeCube.h"
 #include "game/Scripts/PlayScript.h"
+#include "tests/support/PixelMatch.h"
 #include "tests/support/WindowEngine.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
+
+using render_test::Correlation;
 
 using engine::Vec3;
 using engine::Vec4;
@@ -33,24 +36,6 @@ struct Picture {
         return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
     }
 };
-
-float Correlation(const std::vector<float>& a, const std::vector<float>& b) {
-    const float n = static_cast<float>(a.size());
-    float ma = 0, mb = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        ma += a[i];
-        mb += b[i];
-    }
-    ma /= n;
-    mb /= n;
-    float sab = 0, saa = 0, sbb = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        sab += (a[i] - ma) * (b[i] - mb);
-        saa += (a[i] - ma) * (a[i] - ma);
-        sbb += (b[i] - mb) * (b[i] - mb);
-    }
-    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0.0f;
-}
 
 class WindowFrames : public testing::Test {
   protected:
