@@ -207,6 +207,7 @@ void WorldImpl::ReserveForBodies() {
     triggerTouches_.Reserve(reservedBodies_);
     touching_.reserve(pairs);
     learning_.reserve(reservedBodies_);
+    unfrozen_.reserve(reservedBodies_);
     contacts_.reserve(reservedBodies_);
     moved_.reserve(reservedBodies_);
     triggerEvents_.reserve(reservedBodies_);
