@@ -19,6 +19,7 @@
 namespace {
 
 using render_test::Correlation;
+using render_test::Picture;
 
 using engine::Vec2;
 using engine::Vec3;
@@ -31,18 +32,6 @@ class InterfaceOnScreen : public testing::Test {
     render_test::XvfbDisplay display;
     app::WindowedGame game;
     std::shared_ptr<engine::UiSystem> ui;
-
-    struct Picture {
-        int width = 0, height = 0;
-        std::vector<uint8_t> rgba;  // rows top to bottom
-        /// The colour at a point of the interface's space (pixels, origin bottom-left).
-        Vec3 At(float x, float y) const {
-            const int xi = std::clamp(static_cast<int>(x), 0, width - 1);
-            const int yi = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
-            const uint8_t* p = &rgba[static_cast<size_t>((yi * width + xi) * 4)];
-            return Vec3(p[0], p[1], p[2]) / 255.0f;
-        }
-    };
 
     void SetUp() override {
         if (!display.Running())
@@ -67,13 +56,8 @@ class InterfaceOnScreen : public testing::Test {
         return ok;
     }
     Picture Draw(engine::HeadlessRunner& runner) {
-        game.Gl().SetDrawing(true);
-        runner.Step();
         Picture p;
-        p.width = game.Window().PixelWidth();
-        p.height = game.Window().PixelHeight();
-        EXPECT_TRUE(game.Gl().ReadPixels(p.width, p.height, p.rgba));
-        game.Gl().SetDrawing(false);
+        EXPECT_TRUE(render_test::DrawFrame(game, runner, p));
         return p;
     }
     game::PlayScript& Play() {

@@ -21,21 +21,10 @@
 namespace {
 
 using render_test::Correlation;
+using render_test::Picture;
 
 using engine::Vec3;
 using engine::Vec4;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // rows top to bottom
-
-    float Luma(float x, float yFromTop) const {
-        const int xi = std::clamp(static_cast<int>(x), 0, width - 1);
-        const int yi = std::clamp(static_cast<int>(yFromTop), 0, height - 1);
-        const uint8_t* p = &rgba[static_cast<size_t>((yi * width + xi) * 4)];
-        return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
-    }
-};
 
 class WindowFrames : public testing::Test {
   protected:
@@ -63,13 +52,8 @@ class WindowFrames : public testing::Test {
         return ok;
     }
     Picture Draw(engine::HeadlessRunner& runner) {
-        game.Gl().SetDrawing(true);
-        runner.Step();
         Picture p;
-        p.width = game.Window().PixelWidth();
-        p.height = game.Window().PixelHeight();
-        EXPECT_TRUE(game.Gl().ReadPixels(p.width, p.height, p.rgba));
-        game.Gl().SetDrawing(false);
+        EXPECT_TRUE(render_test::DrawFrame(game, runner, p));
         return p;
     }
     /// Where a world point lands in the picture, from the top-left corner.
