@@ -2,7 +2,8 @@
 // tile a ball touches is removed 0.4 s later, and balls keep a constant speed along the floor.
 // The engine's world runs beside stock Bullet (its own world, default settings) on the same
 // layouts: the game's fullest level, a larger made-up board with the game's gaps, and that board
-// with touching tiles.
+// with touching tiles. Each line's label names its board; a stock line that follows the engine
+// line of its board says how many times the engine's CPU time per step it took (cpu_x_engine).
 
 #include <benchmark/benchmark.h>
 
@@ -15,17 +16,22 @@
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <glm/geometric.hpp>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "game/Scripts/LayoutText.h"
+#include "game/Scripts/TableName.h"
 
 namespace {
 
@@ -70,36 +76,48 @@ Layout MadeUpBoard(float pitchX, float pitchZ) {
     return layout;
 }
 
-/// A level file's records: the position in hundredths (fields 3 to 5, world units) and the
-/// scale in hundredths of the standard tile (fields 9 to 11).
-Layout LevelBoard(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string cleaned;
-    for (const char c : text.str()) {
-        if (c != '"' && c != '+' && c != '\'' && c != '\n' && c != '\r' && c != '\t') {
-            cleaned += c;
-        }
-    }
+/// The boxes a level file builds: its well-formed records, at their place and scale (in
+/// hundredths of the standard tile).
+Layout LevelBoard(const std::string& text) {
     Layout layout;
-    std::stringstream records(cleaned);
-    std::string record;
-    while (std::getline(records, record, '*')) {
-        std::vector<std::string> fields;
-        std::stringstream parts(record);
-        std::string field;
-        while (std::getline(parts, field, ',')) {
-            fields.push_back(field);
+    const std::string cleaned = game::LayoutText::RemoveDecoration(text);
+    for (const std::string_view piece : game::LayoutText::Split(cleaned, '*')) {
+        game::LayoutRecord record;
+        if (game::LayoutText::ParseRecord(piece, record) == game::RecordStatus::Ok) {
+            layout.push_back({record.position, kTileHalf * record.scale / 100.0f});
         }
-        if (fields.size() < 12 || fields[0].empty()) {
-            continue;
-        }
-        const auto number = [&](size_t i) { return std::stof(fields[i]) / 100.0f; };
-        layout.push_back({{number(3), number(4), number(5)},
-                          kTileHalf * glm::vec3(number(9), number(10), number(11))});
     }
     return layout;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Level {
+    std::string name;
+    std::string file;  ///< relative to the asset folder
+    Layout layout;
+};
+
+/// The board with the most tiles among the levels the game plays, the first by name among
+/// equals: level designs get redrawn, and a name written here would go stale.
+Level FindFullestLevel() {
+    Level fullest;
+    for (int i = 0; i < game::TableName::kLevelCount; ++i) {
+        const std::string_view name = game::TableName::NameLevelbuf[static_cast<size_t>(i)];
+        // A level's resource is its text file, named without the extension.
+        const std::string file = game::TableName::ResourcePath(i) + ".txt";
+        Layout layout = LevelBoard(ReadText(std::string(TB_ASSET_DIR) + "/" + file));
+        const size_t most = fullest.layout.size();
+        if (layout.size() > most || (layout.size() == most && most > 0 && name < fullest.name)) {
+            fullest = {std::string(name), file, std::move(layout)};
+        }
+    }
+    return fullest;
 }
 
 // The field: floor, walls and, in place of the paddle, a wall that keeps every ball in play.
@@ -378,14 +396,23 @@ class StockBoard {
     Play<StockBoard> play_;
 };
 
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Runs the steps; returns the CPU seconds per step, measured on the thread's clock as the
+/// library's CPU column is.
 template <class Board>
-void Run(benchmark::State& state, Board& board, size_t tiles) {
+double Run(benchmark::State& state, Board& board, size_t tiles) {
     const size_t awakeAtStart = board.Awake();
     // Counting the awake bodies walks them all, so it is sampled rather than done every step.
     constexpr int kAwakeSampleEvery = 16;
     double awake = 0.0;
     int samples = 0;
     int step = 0;
+    const double cpuStart = ThreadCpuSeconds();
     for (auto _ : state) {
         board.Step();
         if (++step % kAwakeSampleEvery == 0) {
@@ -393,16 +420,17 @@ void Run(benchmark::State& state, Board& board, size_t tiles) {
             ++samples;
         }
     }
+    const double cpuPerStep = (ThreadCpuSeconds() - cpuStart) / std::max(step, 1);
     state.counters["tiles"] = static_cast<double>(tiles);
     state.counters["awake_at_start"] = static_cast<double>(awakeAtStart);
     state.counters["removed"] = static_cast<double>(board.Removed());
     state.counters["awake_avg"] = samples > 0 ? awake / samples : 0.0;
+    return cpuPerStep;
 }
 
-const Layout& Fullest() {
-    static const Layout layout =
-        LevelBoard(std::string(TB_ASSET_DIR) + "/LevelTab/LevelH/57_mh_Y116.txt");
-    return layout;
+const Level& Fullest() {
+    static const Level level = FindFullestLevel();
+    return level;
 }
 const Layout& MadeUpWithGaps() {
     static const Layout layout = MadeUpBoard(3.2f, 4.2f);
@@ -413,41 +441,55 @@ const Layout& MadeUpTouching() {
     return layout;
 }
 
-void RunEngine(benchmark::State& state, const Layout& layout, int balls) {
-    EngineBoard board(layout, balls, true);
-    Run(state, board, layout.size());
+// The CPU time per step of the latest engine run of each board, for the stock run of the same
+// board that follows it to state how many times slower it is. A stock run without an engine
+// run before it (a filter left it out) states nothing.
+std::map<std::string, double>& EngineStepCpu() {
+    static std::map<std::string, double> seconds;
+    return seconds;
 }
-void RunStock(benchmark::State& state, const Layout& layout, int balls) {
-    StockBoard board(layout, balls);
-    Run(state, board, layout.size());
+
+void RunEngine(benchmark::State& state, const std::string& board, const Layout& layout, int balls) {
+    EngineBoard engine(layout, balls, true);
+    EngineStepCpu()[board] = Run(state, engine, layout.size());
+    state.SetLabel(board);
+}
+void RunStock(benchmark::State& state, const std::string& board, const Layout& layout, int balls) {
+    StockBoard stock(layout, balls);
+    const double cpu = Run(state, stock, layout.size());
+    if (const auto engine = EngineStepCpu().find(board);
+        engine != EngineStepCpu().end() && engine->second > 0.0) {
+        state.counters["cpu_x_engine"] = cpu / engine->second;
+    }
+    state.SetLabel(board);
 }
 
 // The game's fullest level, eight balls.
 void BM_FullestLevel_Engine(benchmark::State& s) {
-    RunEngine(s, Fullest(), kBallCount);
+    RunEngine(s, Fullest().file, Fullest().layout, kBallCount);
 }
 void BM_FullestLevel_Stock(benchmark::State& s) {
-    RunStock(s, Fullest(), kBallCount);
+    RunStock(s, Fullest().file, Fullest().layout, kBallCount);
 }
 // The same board at rest, no ball: the floor of the cost.
 void BM_FullestLevelResting_Engine(benchmark::State& s) {
-    RunEngine(s, Fullest(), 0);
+    RunEngine(s, Fullest().file + " resting", Fullest().layout, 0);
 }
 void BM_FullestLevelResting_Stock(benchmark::State& s) {
-    RunStock(s, Fullest(), 0);
+    RunStock(s, Fullest().file + " resting", Fullest().layout, 0);
 }
 // A larger made-up board with the game's gaps, and with touching tiles.
 void BM_MadeUpBoard_Engine(benchmark::State& s) {
-    RunEngine(s, MadeUpWithGaps(), kBallCount);
+    RunEngine(s, "made-up, gaps", MadeUpWithGaps(), kBallCount);
 }
 void BM_MadeUpBoard_Stock(benchmark::State& s) {
-    RunStock(s, MadeUpWithGaps(), kBallCount);
+    RunStock(s, "made-up, gaps", MadeUpWithGaps(), kBallCount);
 }
 void BM_MadeUpTouching_Stock(benchmark::State& s) {
-    RunStock(s, MadeUpTouching(), kBallCount);
+    RunStock(s, "made-up, touching", MadeUpTouching(), kBallCount);
 }
 void BM_MadeUpBoardResting_Engine(benchmark::State& s) {
-    RunEngine(s, MadeUpWithGaps(), 0);
+    RunEngine(s, "made-up, gaps resting", MadeUpWithGaps(), 0);
 }
 
 #define TB_STEP_BENCH(name) \
