@@ -82,6 +82,7 @@ WorldImpl::WorldImpl(glm::vec3 gravity, const WorldSettings& settings) : setting
                                             &sphereBox_);
     dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
                                             &boxSphere_);
+    dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox_);
     world_.setGravity(ToBt(gravity));
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
     world_.setForceUpdateAllAabbs(settings_.updateSleepingBounds);

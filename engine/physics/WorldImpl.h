@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/physics/BoxBoxContact.h"
 #include "engine/physics/BulletAllocator.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -207,6 +208,10 @@ class WorldImpl {
     // the general convex test, which is several times slower.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere_;
+    // Tiles resting on tiles are most of the box pairs: their contacts are refreshed, not
+    // measured again, while they stay put.
+    BoxContactReuse boxReuse_;
+    BoxBoxContact::CreateFunc boxBox_{boxReuse_};
     TrackingDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
     ReservingSolver solver_;
