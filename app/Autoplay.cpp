@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -185,6 +186,9 @@ struct LevelResult {
     int lives = 0;
     double gameSeconds = 0.0;
     double wallMs = 0.0;
+    /// The process's CPU time over the level: unlike the wall clock it does not grow while
+    /// other programs have the machine.
+    double cpuMs = 0.0;
     /// Counted tiles still standing when the clear dialog opened (or when play stopped).
     int left = 0;
     /// The longest stretch of game time without a tile going, over all attempts.
@@ -193,8 +197,20 @@ struct LevelResult {
 
 struct GroupTotals {
     int levels = 0, cleared = 0, attempts = 0;
-    double gameSeconds = 0.0, wallMs = 0.0;
+    double gameSeconds = 0.0, wallMs = 0.0, cpuMs = 0.0;
 };
+
+// The bot plays on one thread, so the process clock is that thread's time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Game seconds per second of `ms`: how many times faster than real time the bot plays.
+double TimesRealTime(double gameSeconds, double ms) {
+    return ms > 0 ? gameSeconds * 1000.0 / ms : 0.0;
+}
 
 // The counted tiles on the board that no ball has taken yet.
 int CountedTilesStanding(engine::Engine& eng) {
@@ -285,6 +301,7 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
     r.number = index + 1;
     r.name = std::string(game::TableName::NameLevelbuf[static_cast<size_t>(index)]);
     const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
 
     if (nav == nullptr) {
         if (!started) {
@@ -348,6 +365,7 @@ LevelResult PlayLevel(engine::Engine& eng, engine::HeadlessRunner& runner, Autop
     r.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
             .count();
+    r.cpuMs = ProcessCpuMs() - cpuStart;
     return r;
 }
 
@@ -553,9 +571,10 @@ int RunAutoplay(const Options& options) {
     bool started = false;  // Next has already loaded the level
     int failed = 0;
     int unsaved = 0;
-    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s %4s %7s %5s\n", "level", "name", "result",
-                "attempts", "tiles", "score", "lives", "game_s", "wall_ms", "left", "stall_s",
-                "saved");
+    // New columns go at the end, so that whatever reads a column by its place keeps reading it.
+    std::printf("%-5s %-12s %-16s %8s %5s %6s %5s %9s %9s %4s %7s %5s %8s\n", "level", "name",
+                "result", "attempts", "tiles", "score", "lives", "game_s", "wall_ms", "left",
+                "stall_s", "saved", "cpu_ms");
     int leftMax = 0;
     double stallMax = 0.0;
     // A recorded run keeps the plain level order, so that its replay takes the same frames.
@@ -587,10 +606,10 @@ int RunAutoplay(const Options& options) {
             else
                 std::fprintf(stderr, "level %d: %s\n", r.number, nav->Failure().c_str());
         }
-        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f %4d %7.1f %5s\n", r.number,
+        std::printf("%-5d %-12s %-16s %8d %5d %6d %5d %9.1f %9.0f %4d %7.1f %5s %8.0f\n", r.number,
                     r.name.c_str(), r.outcome.c_str(), r.attempts, r.tiles, r.score, r.lives,
                     r.gameSeconds, r.wallMs, r.left, r.stallSeconds,
-                    r.cleared ? (r.saved ? "yes" : "no") : "-");
+                    r.cleared ? (r.saved ? "yes" : "no") : "-", r.cpuMs);
         leftMax = std::max(leftMax, r.left);
         stallMax = std::max(stallMax, r.stallSeconds);
         std::fflush(stdout);
@@ -600,26 +619,31 @@ int RunAutoplay(const Options& options) {
         g.attempts += r.attempts;
         g.gameSeconds += r.gameSeconds;
         g.wallMs += r.wallMs;
+        g.cpuMs += r.cpuMs;
         failed += r.cleared ? 0 : 1;
         unsaved += r.cleared && !r.saved ? 1 : 0;
     }
     GroupTotals all;
     for (const auto& [group, g] : groups) {
         std::printf(
-            "group %s: %d/%d cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time\n",
+            "group %s: %d/%d cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time, "
+            "cpu %.1f s, game/cpu %.0fx\n",
             group.c_str(), g.cleared, g.levels, g.attempts, g.gameSeconds, g.wallMs / 1000.0,
-            g.wallMs > 0 ? g.gameSeconds * 1000.0 / g.wallMs : 0.0);
+            TimesRealTime(g.gameSeconds, g.wallMs), g.cpuMs / 1000.0,
+            TimesRealTime(g.gameSeconds, g.cpuMs));
         all.levels += g.levels;
         all.cleared += g.cleared;
         all.attempts += g.attempts;
         all.gameSeconds += g.gameSeconds;
         all.wallMs += g.wallMs;
+        all.cpuMs += g.cpuMs;
     }
     std::printf(
         "summary: %d/%d levels cleared, %d attempts, game %.0f s, wall %.1f s, %.0fx real time, "
-        "left_max %d, stall_max %.1f\n",
+        "left_max %d, stall_max %.1f, cpu %.1f s, game/cpu %.0fx\n",
         all.cleared, all.levels, all.attempts, all.gameSeconds, all.wallMs / 1000.0,
-        all.wallMs > 0 ? all.gameSeconds * 1000.0 / all.wallMs : 0.0, leftMax, stallMax);
+        TimesRealTime(all.gameSeconds, all.wallMs), leftMax, stallMax, all.cpuMs / 1000.0,
+        TimesRealTime(all.gameSeconds, all.cpuMs));
     if (unsaved > 0) {
         std::printf("not saved: %d cleared levels\n", unsaved);
     }
