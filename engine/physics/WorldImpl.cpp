@@ -207,6 +207,7 @@ void WorldImpl::ReserveForBodies() {
     solidTouches_.Reserve(pairs);
     triggerTouches_.Reserve(reservedBodies_);
     touching_.reserve(pairs);
+    measured_.reserve(pairs);
     learning_.reserve(reservedBodies_);
     unfrozen_.reserve(reservedBodies_);
     contacts_.reserve(reservedBodies_);
@@ -550,12 +551,14 @@ void WorldImpl::CollectTouches() {
     solidTouches_.BeginStep();
     triggerTouches_.BeginStep();
     touching_.clear();
-    // A resting board's contacts are carried over without reading its manifolds.
-    for (const uint64_t key : solidTouches_.Touching()) {
-        if (AtSlot(SolidPairFirst(key))->frozen && AtSlot(SolidPairSecond(key))->frozen) {
-            solidTouches_.Carry(key);
-        }
+    // A resting board's contacts carry over without being looked at: only the pairs of a body
+    // awake when the step began can have changed.
+    measured_.clear();
+    for (const uint32_t slot : unfrozen_) {
+        solidTouches_.AppendInvolving(slot, measured_);
     }
+    std::sort(measured_.begin(), measured_.end());
+    measured_.erase(std::unique(measured_.begin(), measured_.end()), measured_.end());
     // Only the bodies awake when the step began can have touched anew or let go; they are read
     // in the dispatcher's order, as a walk of every manifold would meet them.
     // The solve read the manifolds of every body awake in it, a few more than those of the
@@ -583,8 +586,9 @@ void WorldImpl::CollectTouches() {
             }
         }
     }
-    solidTouches_.Seal();
-    triggerTouches_.Seal();
+    solidTouches_.Seal(measured_);
+    // Every manifold of every trigger was read.
+    triggerTouches_.Seal(triggerTouches_.Touching());
     std::sort(
         touching_.begin(), touching_.end(),
         [](const TouchingManifold& x, const TouchingManifold& y) { return x.pairKey < y.pairKey; });
@@ -593,14 +597,14 @@ void WorldImpl::CollectTouches() {
 void WorldImpl::WakeOnLostTouch() {
     // A sleeping body whose support slid or fell away too slowly to count as motion would
     // otherwise hang in the air for ever.
-    solidTouches_.ForEachEnded([this](uint64_t key) {
+    for (const uint64_t key : solidTouches_.Ended()) {
         for (const uint32_t slot : {SolidPairFirst(key), SolidPairSecond(key)}) {
             Body* body = AtSlot(slot);
             if (body != nullptr && body->kind == BodyKind::Dynamic && !body->rigid->isActive()) {
                 Wake(*body);
             }
         }
-    });
+    }
 }
 
 void WorldImpl::RecordTouch(const btPersistentManifold& manifold) {
@@ -688,13 +692,12 @@ ContactEvent WorldImpl::MakeContact(size_t first, size_t end) const {
 }
 
 void WorldImpl::ReportTriggerChanges() {
-    for (const uint64_t key : triggerTouches_.Sealed()) {
-        if (!triggerTouches_.WasTouching(key)) {
-            triggerEvents_.push_back(MakeTriggerEvent(key, true));
-        }
+    for (const uint64_t key : triggerTouches_.Started()) {
+        triggerEvents_.push_back(MakeTriggerEvent(key, true));
     }
-    triggerTouches_.ForEachEnded(
-        [this](uint64_t key) { triggerEvents_.push_back(MakeTriggerEvent(key, false)); });
+    for (const uint64_t key : triggerTouches_.Ended()) {
+        triggerEvents_.push_back(MakeTriggerEvent(key, false));
+    }
 }
 
 TriggerEvent WorldImpl::MakeTriggerEvent(uint64_t key, bool enter) const {

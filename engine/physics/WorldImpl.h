@@ -226,6 +226,7 @@ class WorldImpl {
     TouchSet solidTouches_;
     TouchSet triggerTouches_;
     std::vector<TouchingManifold> touching_;
+    std::vector<uint64_t> measured_;  ///< touching pairs this step looked at
     std::vector<uint32_t> learning_;  ///< slots of bodies with unknown touches that ran awake
     std::vector<uint32_t> unfrozen_;  ///< slots of the bodies awake when the last step began
     btAlignedObjectArray<btPersistentManifold*> stepManifolds_;
