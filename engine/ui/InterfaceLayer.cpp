@@ -7,7 +7,9 @@ namespace engine {
 std::shared_ptr<UiSystem> AttachInterface(Engine& engine, bool drawn,
                                           std::shared_ptr<UiSystem> ready) {
     RegisterUiComponents(engine.Registry());
-    auto ui = ready != nullptr ? std::move(ready) : std::make_shared<UiSystem>();
+    auto ui = ready != nullptr ? std::move(ready)
+                               : std::make_shared<UiSystem>(drawn ? UiSystem::Pictures::Now
+                                                                  : UiSystem::Pictures::WhenNeeded);
     // What the last layout was made for. Objects made or switched on since (a scene loaded at
     // the end of the last frame, a dialog opened) are laid out before they start.
     struct Seen {

@@ -93,10 +93,21 @@ void AppendTextQuads(const Text& text, List& out, const Place& place, const Emit
 
 }  // namespace
 
-UiSystem::UiSystem() {
+UiSystem::UiSystem(Pictures pictures) {
     font_.Load(FontAtlas::DefaultFontPath());
+    if (pictures == Pictures::Now) {
+        Atlas();
+    }
     items_.reserve(256);
     effects_.reserve(4);
+}
+
+const InterfaceAtlas& UiSystem::Atlas() const {
+    // Painting the pictures is most of what making a layer costs, and layout never reads them.
+    if (atlas_ == nullptr) {
+        atlas_ = std::make_unique<InterfaceAtlas>();
+    }
+    return *atlas_;
 }
 
 bool UiSystem::LoadFont(const std::filesystem::path& path, std::string* error) {
@@ -466,10 +477,10 @@ void UiSystem::DrawImage(const Item& item, DrawList2D& out) const {
     if (image.color.a <= 0.0f || image.sprite.empty() || image.sprite == "none") {
         return;
     }
-    const Sprite* sprite = atlas_.Find(image.sprite);
+    const Sprite* sprite = Atlas().Find(image.sprite);
     Vec4 color = image.color;
     if (item.button != nullptr && item.button->pressed) {
-        if (const Sprite* pressed = atlas_.FindPressed(image.sprite)) {
+        if (const Sprite* pressed = Atlas().FindPressed(image.sprite)) {
             sprite = pressed;
         } else {
             color *= Vec4(0.8f, 0.8f, 0.8f, 1.0f);
@@ -522,7 +533,7 @@ void UiSystem::DrawImage(const Item& item, DrawList2D& out) const {
             count += 6;
         }
     }
-    Emit(out, &atlas_.Image(), first, count);
+    Emit(out, &Atlas().Image(), first, count);
 }
 
 void UiSystem::DrawText(const Item& item, DrawList2D& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,16 @@ struct SafeArea {
 /// Nothing here needs a GPU: tests and the bot press buttons where they are laid out.
 class UiSystem {
   public:
-    UiSystem();
+    /// When the interface's pictures are painted: a layer that is never drawn (headless play)
+    /// only needs them if something asks for them.
+    enum class Pictures { Now, WhenNeeded };
+    explicit UiSystem(Pictures pictures = Pictures::Now);
     /// Bakes another face for the texts; false keeps the current one.
     bool LoadFont(const std::filesystem::path& path, std::string* error = nullptr);
 
     void SetSafeArea(const SafeArea& area) { safeArea_ = area; }
     const FontAtlas& Font() const { return font_; }
-    const InterfaceAtlas& Atlas() const { return atlas_; }
+    const InterfaceAtlas& Atlas() const;
 
     /// Places canvases and anchored objects for a screen of `width` x `height` pixels and
     /// rebuilds the geometry of texts that changed (calling their mesh effects).
@@ -86,7 +90,7 @@ class UiSystem {
               uint32_t indexCount) const;
 
     FontAtlas font_;
-    InterfaceAtlas atlas_;
+    mutable std::unique_ptr<InterfaceAtlas> atlas_;
     TextLayout textLayout_;
     SafeArea safeArea_;
     std::vector<Item> items_;
