@@ -217,14 +217,26 @@ void Object::SetPose(const Vec3& world, const Quat& worldRotation, PoseCache& ca
         return;
     }
     const uint64_t version = p->WorldVersion();
-    if (cache.version == 0 || cache.version != version || !(cache.parent == p->Id())) {
-        cache.parent = p->Id();
-        cache.version = version;
-        cache.inverseWorld = glm::inverse(p->WorldMatrix());
-        cache.inverseRotation = glm::inverse(p->Rotation());
+    PoseCache::Entry* entry = nullptr;
+    for (PoseCache::Entry& e : cache.entries) {
+        if (e.parent == p->Id()) {
+            entry = &e;
+            break;
+        }
     }
-    localPosition_ = Vec3(cache.inverseWorld * Vec4(world, 1.0f));
-    localRotation_ = glm::normalize(cache.inverseRotation * worldRotation);
+    if (entry == nullptr) {
+        entry = &cache.entries[cache.next];
+        cache.next = (cache.next + 1) % cache.entries.size();
+        entry->parent = p->Id();
+        entry->version = 0;
+    }
+    if (entry->version == 0 || entry->version != version) {
+        entry->version = version;
+        entry->inverseWorld = glm::inverse(p->WorldMatrix());
+        entry->inverseRotation = glm::inverse(p->Rotation());
+    }
+    localPosition_ = Vec3(entry->inverseWorld * Vec4(world, 1.0f));
+    localRotation_ = glm::normalize(entry->inverseRotation * worldRotation);
     Touch();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,13 +104,18 @@ class Object {
     Vec3 LossyScale() const;
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
-    /// The parent's inverse transform, kept between SetPose calls for objects that share a
-    /// parent (the bodies of a board all hang under one).
+    /// The inverse transforms of a few parents, kept between SetPose calls for objects that
+    /// share a parent (the bodies of a board all hang under one, and the balls and items that
+    /// move among them under others).
     struct PoseCache {
-        ObjectId parent;
-        uint64_t version = 0;
-        Mat4 inverseWorld{1.0f};
-        Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        struct Entry {
+            ObjectId parent;
+            uint64_t version = 0;
+            Mat4 inverseWorld{1.0f};
+            Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        };
+        std::array<Entry, 4> entries;
+        size_t next = 0;  ///< the entry a parent not kept yet replaces
     };
     /// SetPosition and SetRotation in one, with the same result.
     void SetPose(const Vec3& world, const Quat& worldRotation, PoseCache& cache);

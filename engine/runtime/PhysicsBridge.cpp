@@ -103,6 +103,10 @@ void PhysicsBridge::Sync() {
     world_.TakeMoved(scratchMoved_);
     for (ObjectId id : scratchMoved_) {
         if (Object* o = world_.Get(id)) {
+            if (o->ChildCount() == 0) {
+                FollowObject(*o);  // most of what moves: a body the last step carried
+                continue;
+            }
             scratchSubtree_.clear();
             o->CollectSubtree(scratchSubtree_);
             for (Object* d : scratchSubtree_) {
@@ -113,11 +117,11 @@ void PhysicsBridge::Sync() {
 }
 
 void PhysicsBridge::FollowObject(Object& o) {
-    const auto it = bodies_.find(o.Id().Packed());
-    if (it == bodies_.end()) {
+    BodyRecord* found = RecordOf(o.Id());
+    if (found == nullptr) {
         return;
     }
-    BodyRecord& rec = it->second;
+    BodyRecord& rec = *found;
     const uint64_t v = o.WorldVersion();
     if (v == rec.version) {
         return;
@@ -242,7 +246,12 @@ void PhysicsBridge::Build(Object& owner) {
             physics_.SetLinearVelocity(rec.id, rb->PendingVelocity());
         }
     }
-    bodies_[key] = std::move(rec);
+    BodyRecord& kept = bodies_[key] = std::move(rec);
+    const uint32_t slot = owner.Id().index;
+    if (slot >= bySlot_.size()) {
+        bySlot_.resize(static_cast<size_t>(slot) + 1, nullptr);
+    }
+    bySlot_[slot] = &kept;
 }
 
 void PhysicsBridge::DestroyRecord(uint64_t ownerKey) {
@@ -257,6 +266,9 @@ void PhysicsBridge::DestroyRecord(uint64_t ownerKey) {
     if (it->second.body != nullptr && world_.Get(it->second.owner) != nullptr) {
         it->second.body->BindBackend(nullptr, 0);
     }
+    if (RecordOf(it->second.owner) == &it->second) {
+        bySlot_[it->second.owner.index] = nullptr;
+    }
     bodies_.erase(it);
 }
 
@@ -264,11 +276,11 @@ void PhysicsBridge::Step(float dt) {
     physics_.Step(dt);
     // Dynamic bodies that moved carry their objects along; sleeping ones cost nothing.
     for (const physics::MovedBody& moved : physics_.Moved()) {
-        const auto it = bodies_.find(moved.user);
-        if (it == bodies_.end() || it->second.id != moved.id || it->second.body == nullptr) {
+        BodyRecord* found = RecordOf(ObjectId::FromPacked(moved.user));
+        if (found == nullptr || found->id != moved.id || found->body == nullptr) {
             continue;
         }
-        BodyRecord& rec = it->second;
+        BodyRecord& rec = *found;
         Object* o = world_.Get(rec.owner);
         o->SetPose(physics_.Position(rec.id), physics_.Rotation(rec.id), poseCache_);
         rec.version = o->WorldVersion();
@@ -463,8 +475,8 @@ void PhysicsBridge::WakeUp(RigidBody& rb) {
 void PhysicsBridge::Teleport(RigidBody& rb, const Vec3& position) {
     Object& o = rb.GetObject();
     physics_.SetTransform(IdOf(rb), position, o.Rotation());
-    if (auto it = bodies_.find(o.Id().Packed()); it != bodies_.end()) {
-        it->second.version = o.WorldVersion();
+    if (BodyRecord* rec = RecordOf(o.Id())) {
+        rec->version = o.WorldVersion();
     }
 }
 

@@ -77,6 +77,15 @@ class PhysicsBridge final : public PhysicsBackend {
         int layer = 0;
     };
 
+    /// The record of the body `owner` owns, or null: the per-step paths look records up by
+    /// object slot rather than by hashing.
+    BodyRecord* RecordOf(ObjectId owner) const {
+        if (owner.index >= bySlot_.size()) {
+            return nullptr;
+        }
+        BodyRecord* rec = bySlot_[owner.index];
+        return rec != nullptr && rec->owner == owner ? rec : nullptr;
+    }
     void Build(Object& owner);
     /// Passes an object's new place, scale or layer to its body, if it has one and it changed.
     void FollowObject(Object& o);
@@ -96,6 +105,7 @@ class PhysicsBridge final : public PhysicsBackend {
     Log& log_;
     physics::PhysicsWorld physics_;
     std::unordered_map<uint64_t, BodyRecord> bodies_;  // by owner ObjectId
+    std::vector<BodyRecord*> bySlot_;  ///< into bodies_ (whose entries never move), by owner slot
     uint64_t removedSeen_ = 0;  ///< objects removed from the world when bodies were last checked
     std::unordered_map<uint64_t, ColliderEntry> colliders_;
     uint64_t nextColliderId_ = 1;
