@@ -55,6 +55,7 @@ void TrackingDispatcher::releaseManifold(btPersistentManifold* manifold) {
 void TrackingDispatcher::Reserve(size_t objects) {
     lists_.reserve(objects);
     freeLists_.reserve(objects);
+    pairIndices_.reserve(objects * 4);
 }
 
 void TrackingDispatcher::Track(btCollisionObject& object) {
@@ -70,7 +71,9 @@ void TrackingDispatcher::Track(btCollisionObject& object) {
         list = static_cast<int>(lists_.size());
         // A ball crossing a board overlaps a few tiles' bounds at a time; the room is made
         // when the object enters the world, not when it first touches something in play.
-        lists_.emplace_back().reserve(kManifoldsPerObject);
+        Lists& made = lists_.emplace_back();
+        made.manifolds.reserve(kManifoldsPerObject);
+        made.partners.reserve(kPairsPerObject);
     }
     object.setUserIndex(list);
 }
@@ -83,15 +86,23 @@ void TrackingDispatcher::Note(const btCollisionObject* object, btPersistentManif
     }
     auto* owner = const_cast<btCollisionObject*>(object);
     Track(*owner);
-    lists_[static_cast<size_t>(owner->getUserIndex())].push_back(manifold);
+    lists_[static_cast<size_t>(owner->getUserIndex())].manifolds.push_back(manifold);
+}
+
+TrackingDispatcher::Lists* TrackingDispatcher::ListsOf(const btCollisionObject& object) {
+    const int list = object.getUserIndex();
+    if (list < 0 || list >= static_cast<int>(lists_.size())) {
+        return nullptr;
+    }
+    return &lists_[static_cast<size_t>(list)];
 }
 
 void TrackingDispatcher::Drop(const btCollisionObject* object, btPersistentManifold* manifold) {
-    const int list = object->getUserIndex();
-    if (list < 0 || list >= static_cast<int>(lists_.size())) {
+    Lists* lists = ListsOf(*object);
+    if (lists == nullptr) {
         return;
     }
-    std::vector<btPersistentManifold*>& manifolds = lists_[static_cast<size_t>(list)];
+    std::vector<btPersistentManifold*>& manifolds = lists->manifolds;
     for (size_t i = 0; i < manifolds.size(); ++i) {
         if (manifolds[i] == manifold) {
             manifolds[i] = manifolds.back();
@@ -106,9 +117,92 @@ void TrackingDispatcher::Forget(btCollisionObject& object) {
     if (list < 0 || list >= static_cast<int>(lists_.size())) {
         return;
     }
-    lists_[static_cast<size_t>(list)].clear();
+    lists_[static_cast<size_t>(list)].manifolds.clear();
+    lists_[static_cast<size_t>(list)].partners.clear();
     freeLists_.push_back(list);
     object.setUserIndex(-1);
+}
+
+// The pair notes ------------------------------------------------------------------------------
+
+btBroadphasePair* TrackingDispatcher::PairNotesCallback::addOverlappingPair(
+    btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
+    owner_.NotePartner(proxy0, proxy1);
+    owner_.NotePartner(proxy1, proxy0);
+    return nullptr;
+}
+
+void* TrackingDispatcher::PairNotesCallback::removeOverlappingPair(btBroadphaseProxy* proxy0,
+                                                                   btBroadphaseProxy* proxy1,
+                                                                   btDispatcher*) {
+    owner_.DropPartner(proxy0, proxy1);
+    owner_.DropPartner(proxy1, proxy0);
+    return nullptr;
+}
+
+void TrackingDispatcher::PairNotesCallback::removeOverlappingPairsContainingProxy(
+    btBroadphaseProxy* proxy, btDispatcher*) {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (Lists* lists = owner_.ListsOf(*object)) {
+        for (const Partner& partner : lists->partners) {
+            owner_.DropPartner(partner.other, proxy);
+        }
+        lists->partners.clear();
+    }
+}
+
+void TrackingDispatcher::NotePartner(btBroadphaseProxy* self, btBroadphaseProxy* other) {
+    // A static object's pairs are only ever walked from the other side (it never wakes).
+    auto* object = static_cast<btCollisionObject*>(self->m_clientObject);
+    if (object->isStaticObject()) {
+        return;
+    }
+    // Pairs are made as an object's proxy is, before the world has given it its lists.
+    Track(*object);
+    lists_[static_cast<size_t>(object->getUserIndex())].partners.push_back({other, -1});
+}
+
+void TrackingDispatcher::DropPartner(btBroadphaseProxy* self, const btBroadphaseProxy* other) {
+    Lists* lists = ListsOf(*static_cast<const btCollisionObject*>(self->m_clientObject));
+    if (lists == nullptr) {
+        return;
+    }
+    std::vector<Partner>& partners = lists->partners;
+    for (size_t i = 0; i < partners.size(); ++i) {
+        if (partners[i].other == other) {
+            partners[i] = partners.back();
+            partners.pop_back();
+            return;
+        }
+    }
+}
+
+void TrackingDispatcher::CollectAwakePairs(btCollisionObject& object,
+                                           btOverlappingPairCache& pairCache,
+                                           btBroadphasePairArray& pairs) {
+    if (!object.isActive()) {
+        return;
+    }
+    Lists* lists = ListsOf(object);
+    if (lists == nullptr) {
+        return;
+    }
+    btBroadphaseProxy* self = object.getBroadphaseHandle();
+    for (Partner& partner : lists->partners) {
+        const int index = partner.index;
+        const bool placed =
+            index >= 0 && index < pairs.size() &&
+            ((pairs[index].m_pProxy0 == self && pairs[index].m_pProxy1 == partner.other) ||
+             (pairs[index].m_pProxy0 == partner.other && pairs[index].m_pProxy1 == self));
+        if (!placed) {
+            const btBroadphasePair* found = pairCache.findPair(self, partner.other);
+            if (found == nullptr) {
+                continue;
+            }
+            partner.index = static_cast<int>(found - &pairs[0]);
+        }
+        pairIndices_.push_back(partner.index);
+    }
 }
 
 void TrackingDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
@@ -118,13 +212,31 @@ void TrackingDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairC
     // asleep. The order is the pair cache's, as in Bullet's walk, so manifolds are made in the
     // same order.
     btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
+    const auto dispatch = [&](btBroadphasePair& pair) {
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (a->isActive() || b->isActive()) {
             defaultNearCallback(pair, *this, dispatchInfo);
         }
+    };
+    if (awakeBodies_ == nullptr || otherObjects_ == nullptr) {
+        for (int i = 0; i < pairs.size(); ++i) {
+            dispatch(pairs[i]);
+        }
+        return;
+    }
+    pairIndices_.clear();
+    for (int i = 0; i < awakeBodies_->size(); ++i) {
+        CollectAwakePairs(*(*awakeBodies_)[i], *pairCache, pairs);
+    }
+    for (int i = 0; i < otherObjects_->size(); ++i) {
+        CollectAwakePairs(*(*otherObjects_)[i], *pairCache, pairs);
+    }
+    // A pair of two awake objects was collected from both sides.
+    std::sort(pairIndices_.begin(), pairIndices_.end());
+    pairIndices_.erase(std::unique(pairIndices_.begin(), pairIndices_.end()), pairIndices_.end());
+    for (const int index : pairIndices_) {
+        dispatch(pairs[index]);
     }
 }
 

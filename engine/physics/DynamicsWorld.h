@@ -51,13 +51,15 @@ class ReservingSolver final : public btSequentialImpulseConstraintSolver {
     }
 };
 
-/// Bullet's dispatcher, keeping for every collision object the manifolds it is part of, so that
-/// a step reads the contacts of what moves without walking those of a resting board. It also
-/// walks the broadphase pairs itself: a pair of two sleeping or static objects needs no
-/// narrowphase, and saying so before any of Bullet's calls keeps a resting board's pairs cheap.
+/// Bullet's dispatcher, keeping for every collision object the manifolds and broadphase pairs it
+/// is part of, so that a step reads the contacts of what moves without walking those of a
+/// resting board. It also walks the broadphase pairs itself: only a pair with an awake side
+/// needs a narrowphase, so the walk visits the pairs of the awake objects alone, in the pair
+/// cache's order (the order in which manifolds are made, which results depend on).
 class TrackingDispatcher final : public btCollisionDispatcher {
   public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit TrackingDispatcher(btCollisionConfiguration* configuration)
+        : btCollisionDispatcher(configuration), pairNotes_(*this) {}
 
     btPersistentManifold* getNewManifold(const btCollisionObject* b0,
                                          const btCollisionObject* b1) override;
@@ -73,9 +75,19 @@ class TrackingDispatcher final : public btCollisionDispatcher {
         if (list < 0 || list >= static_cast<int>(lists_.size())) {
             return;
         }
-        for (btPersistentManifold* manifold : lists_[static_cast<size_t>(list)]) {
+        for (btPersistentManifold* manifold : lists_[static_cast<size_t>(list)].manifolds) {
             visit(manifold);
         }
+    }
+    /// The pair cache's notes of pairs made and dropped: install it as the cache's internal
+    /// ghost pair callback before any object enters the world.
+    btOverlappingPairCallback* PairNotes() { return &pairNotes_; }
+    /// Where the awake objects are listed; without these the walk visits every pair. Only
+    /// objects in these lists can be awake: static objects never wake.
+    void WatchAwake(const btAlignedObjectArray<btRigidBody*>& bodies,
+                    const btAlignedObjectArray<btCollisionObject*>& others) {
+        awakeBodies_ = &bodies;
+        otherObjects_ = &others;
     }
     /// Gives an object entering the world its list (static objects keep none).
     void Track(btCollisionObject& object);
@@ -84,14 +96,49 @@ class TrackingDispatcher final : public btCollisionDispatcher {
     /// Room for the lists of this many objects, made when bodies are made.
     void Reserve(size_t objects);
     static constexpr size_t kManifoldsPerObject = 32;
+    static constexpr size_t kPairsPerObject = 32;
 
   private:
+    /// A broadphase pair seen from one side: the other side, and where the pair sat in the pair
+    /// cache when last looked up (removals move pairs, so it is checked before use).
+    struct Partner {
+        btBroadphaseProxy* other;
+        int index;
+    };
+    struct Lists {
+        std::vector<btPersistentManifold*> manifolds;
+        std::vector<Partner> partners;
+    };
+    class PairNotesCallback final : public btOverlappingPairCallback {
+      public:
+        explicit PairNotesCallback(TrackingDispatcher& owner) : owner_(owner) {}
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
+                                             btBroadphaseProxy* proxy1) override;
+        void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                    btDispatcher* dispatcher) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                   btDispatcher* dispatcher) override;
+
+      private:
+        TrackingDispatcher& owner_;
+    };
+
     void Note(const btCollisionObject* object, btPersistentManifold* manifold);
     void Drop(const btCollisionObject* object, btPersistentManifold* manifold);
+    Lists* ListsOf(const btCollisionObject& object);
+    void NotePartner(btBroadphaseProxy* self, btBroadphaseProxy* other);
+    void DropPartner(btBroadphaseProxy* self, const btBroadphaseProxy* other);
+    /// Appends the pair cache indices of the pairs of `object`, if it is awake.
+    void CollectAwakePairs(btCollisionObject& object, btOverlappingPairCache& pairCache,
+                           btBroadphasePairArray& pairs);
 
     // Indexed by the object's user index; freed lists keep their room for the next object.
-    std::vector<std::vector<btPersistentManifold*>> lists_;
+    std::vector<Lists> lists_;
     std::vector<int> freeLists_;
+    PairNotesCallback pairNotes_;
+    const btAlignedObjectArray<btRigidBody*>* awakeBodies_ = nullptr;
+    const btAlignedObjectArray<btCollisionObject*>* otherObjects_ = nullptr;
+    std::vector<int> pairIndices_;
 };
 
 /// Sorts manifolds into the dispatcher's order and drops repeats (a manifold of two awake
@@ -117,7 +164,9 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     DynamicsWorld(TrackingDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                   btConstraintSolver* solver, btCollisionConfiguration* configuration)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
-          tracking_(*dispatcher) {}
+          tracking_(*dispatcher) {
+        tracking_.WatchAwake(awake_, looseObjects_);
+    }
 
     /// Room for this many bodies and manifolds in a step's lists, so that a board waking wider
     /// than ever before does not grow them during play.

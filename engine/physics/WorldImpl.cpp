@@ -85,6 +85,7 @@ WorldImpl::WorldImpl(glm::vec3 gravity, const WorldSettings& settings) : setting
     dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox_);
     world_.setGravity(ToBt(gravity));
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
+    world_.getPairCache()->setInternalGhostPairCallback(dispatcher_.PairNotes());
     world_.setForceUpdateAllAabbs(settings_.updateSleepingBounds);
     btContactSolverInfo& solver = world_.getSolverInfo();
     solver.m_numIterations = std::max(1, settings_.solverIterations);
