@@ -267,6 +267,7 @@ void DynamicsWorld::NoteAwake(btRigidBody& body) {
 
 void DynamicsWorld::Reserve(int bodies, int manifolds) {
     awake_.reserve(bodies);
+    awakeDynamic_.reserve(bodies);
     aabbObjects_.reserve(bodies * 2);
     awakeManifolds_.reserve(manifolds);
     tracking_.Reserve(static_cast<size_t>(bodies) * 2);
@@ -298,8 +299,15 @@ bool DynamicsWorld::AwakeListComplete() const {
     return true;
 }
 
+void DynamicsWorld::NumberMovers(int first) {
+    for (int i = std::max(first, 0); i < m_nonStaticRigidBodies.size(); ++i) {
+        static_cast<PinnableRigidBody*>(m_nonStaticRigidBodies[i])->SetWorldOrder(i);
+    }
+}
+
 void DynamicsWorld::addRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::addRigidBody(body);
+    NumberMovers(m_nonStaticRigidBodies.size() - 1);
     if (!body->isStaticObject()) {
         body->setUserIndex3(kUnlisted);
         List(*body);
@@ -309,6 +317,7 @@ void DynamicsWorld::addRigidBody(btRigidBody* body) {
 
 void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NumberMovers(m_nonStaticRigidBodies.size() - 1);
     if (!body->isStaticObject()) {
         body->setUserIndex3(kUnlisted);
         List(*body);
@@ -330,7 +339,14 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body) {
         awake_.resize(kept);
     }
     body->setUserIndex3(kNotInWorld);
+    auto& pinnable = static_cast<PinnableRigidBody&>(*body);
+    const int order = pinnable.WorldOrder();
     btDiscreteDynamicsWorld::removeRigidBody(body);
+    pinnable.SetWorldOrder(-1);
+    // Bullet fills the gap from the end of its list.
+    if (order >= 0) {
+        NumberMovers(order);
+    }
     tracking_.Forget(*body);
 }
 

@@ -4,6 +4,7 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <algorithm>
 #include <vector>
 
 namespace engine::physics::detail {
@@ -21,6 +22,9 @@ class PinnableRigidBody final : public btRigidBody {
         setMassProps(mass, localInertia);
     }
     bool Pinned() const { return pinned_; }
+    /// Where the body stands in Bullet's list of bodies that can move.
+    int WorldOrder() const { return worldOrder_; }
+    void SetWorldOrder(int order) { worldOrder_ = order; }
     /// The solver treats a massless static object as fixed: it neither reads nor writes its
     /// velocity.
     void Pin() {
@@ -34,6 +38,7 @@ class PinnableRigidBody final : public btRigidBody {
 
   private:
     bool pinned_ = false;
+    int worldOrder_ = -1;
     btScalar mass_ = 0;
     btVector3 localInertia_{0, 0, 0};
 };
@@ -178,15 +183,25 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     void NoteAwake(btRigidBody& body);
     /// Calls `visit` with every awake body that the world moves (not kinematic, not static), in
     /// the order Bullet keeps its bodies in. Results depend on that order (the objects are
-    /// moved in it), so this one walk looks at every body that can move, a pointer and a flag
-    /// each.
+    /// moved in it): the awake bodies are put in it rather than every body walked.
     template <class Visit>
-    void ForEachAwakeDynamic(Visit&& visit) const {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            const btRigidBody* body = m_nonStaticRigidBodies[i];
+    void ForEachAwakeDynamic(Visit&& visit) {
+        awakeDynamic_.resize(0);
+        for (int i = 0; i < awake_.size(); ++i) {
+            btRigidBody* body = awake_[i];
             if (body->isActive() && !body->isStaticOrKinematicObject()) {
-                visit(*body);
+                awakeDynamic_.push_back(static_cast<PinnableRigidBody*>(body));
             }
+        }
+        if (awakeDynamic_.size() > 1) {
+            PinnableRigidBody** first = &awakeDynamic_[0];
+            std::sort(first, first + awakeDynamic_.size(),
+                      [](const PinnableRigidBody* x, const PinnableRigidBody* y) {
+                          return x->WorldOrder() < y->WorldOrder();
+                      });
+        }
+        for (int i = 0; i < awakeDynamic_.size(); ++i) {
+            visit(static_cast<const btRigidBody&>(*awakeDynamic_[i]));
         }
     }
     /// The bodies awake when this step began (a step may wake more): these are the ones whose
@@ -236,6 +251,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     static constexpr int kListed = 1;
 
     void List(btRigidBody& body);
+    /// Renumbers the bodies from `first` on in Bullet's list of bodies that can move.
+    void NumberMovers(int first);
     void WakeAcross(const btPersistentManifold& manifold);
     void AppendManifolds(int bodies, btAlignedObjectArray<btPersistentManifold*>& out) const;
     /// The manifolds with an awake side, once each, in the dispatcher's order (the order in
@@ -262,6 +279,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
     TrackingDispatcher& tracking_;
     btAlignedObjectArray<btRigidBody*> awake_;
+    btAlignedObjectArray<PinnableRigidBody*> awakeDynamic_;
     int awakeAtStart_ = 0;
     bool solved_ = false;
     btAlignedObjectArray<btCollisionObject*> looseObjects_;  ///< not rigid bodies (triggers)
