@@ -36,6 +36,23 @@ bool Touches(const btPersistentManifold& manifold) {
 
 }  // namespace
 
+// The solver ---------------------------------------------------------------------------------
+
+btScalar ReservingSolver::solveGroupCacheFriendlySetup(
+    btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+    btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+    btIDebugDraw* debugDrawer) {
+    const btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    // The setup picks its rows again whenever the solver mode changes; ours go in after it.
+    if (rows_.contact != nullptr) {
+        m_resolveSingleConstraintRowLowerLimit = rows_.contact;
+        m_resolveSingleConstraintRowGeneric = rows_.friction;
+        m_resolveSplitPenetrationImpulse = rows_.penetration;
+    }
+    return result;
+}
+
 // The dispatcher -----------------------------------------------------------------------------
 
 btPersistentManifold* TrackingDispatcher::getNewManifold(const btCollisionObject* b0,
@@ -496,6 +513,7 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     SleepRestingBodies();
     GatherSolverInput();
     GuardBounces(solverInfo.m_timeStep);
+    MoveUntouchedBodies(solverInfo);
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), solverManifolds_.size());
     if (solverBodies_.size() > 0 || solverManifolds_.size() > 0) {
         btTypedConstraint** constraints = m_constraints.size() > 0 ? &m_constraints[0] : nullptr;
@@ -627,7 +645,7 @@ void DynamicsWorld::GuardBounces(btScalar timeStep) {
             (body->getLinearVelocity() + body->getTotalForce() * body->getInvMass() * timeStep) *
             body->getLinearFactor();
         body->setUserIndex2(guards_.size());
-        guards_.push_back({body, expected.length2(), false});
+        guards_.push_back({body, expected.length2(), false, false});
     }
     for (int i = 0; i < solverManifolds_.size(); ++i) {
         const btPersistentManifold& manifold = *solverManifolds_[i];
@@ -638,9 +656,53 @@ void DynamicsWorld::GuardBounces(btScalar timeStep) {
 
 void DynamicsWorld::MarkPushed(const btCollisionObject* self, const btCollisionObject* other) {
     const int guard = self->getUserIndex2();
-    if (guard >= 0 && guard < guards_.size() && guards_[guard].body == self && !Still(*other)) {
-        guards_[guard].pushed = true;
+    if (guard >= 0 && guard < guards_.size() && guards_[guard].body == self) {
+        guards_[guard].touched = true;
+        if (!Still(*other)) {
+            guards_[guard].pushed = true;
+        }
     }
+}
+
+void DynamicsWorld::MoveUntouchedBodies(const btContactSolverInfo& solverInfo) {
+    // A ball in flight or a falling tile has no contact to solve, yet handing it to the solver
+    // costs as much as a body that has: it is moved here by its forces alone, to the same bits.
+    int kept = 0;
+    for (int i = 0; i < guards_.size(); ++i) {
+        BounceGuard& guard = guards_[i];
+        if (guard.touched) {
+            solverBodies_[kept++] = guard.body;
+        } else {
+            MoveFreely(*guard.body, solverInfo);
+        }
+    }
+    solverBodies_.resize(kept);
+}
+
+void DynamicsWorld::MoveFreely(btRigidBody& body, const btContactSolverInfo& solverInfo) {
+    // The solver's own arithmetic for a body with no contact, in its order, so that results do
+    // not depend on whether the body went through it: the velocity it ends with is the velocity
+    // it started with (plus the solver's zero change) plus this step's force and torque impulses.
+    const btScalar dt = solverInfo.m_timeStep;
+    const btVector3 zero(0, 0, 0);
+    const btVector3 forceImpulse = body.getTotalForce() * body.getInvMass() * dt;
+    btVector3 torqueImpulse = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
+    if (body.getInvMass() != 0) {
+        const int flags = body.getFlags();
+        if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) != 0) {
+            const btVector3 force =
+                body.computeGyroscopicForceExplicit(solverInfo.m_maxGyroscopicForce);
+            torqueImpulse -= force * body.getInvInertiaTensorWorld() * dt;
+        }
+        if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) != 0) {
+            torqueImpulse += body.computeGyroscopicImpulseImplicit_World(dt);
+        }
+        if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != 0) {
+            torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
+        }
+    }
+    body.setLinearVelocity((body.getLinearVelocity() + zero) + forceImpulse);
+    body.setAngularVelocity((body.getAngularVelocity() + zero) + torqueImpulse);
 }
 
 void DynamicsWorld::HoldBounceSpeeds() {

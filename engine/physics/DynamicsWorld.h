@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/physics/SolverRows.h"
+
 namespace engine::physics::detail {
 
 /// A rigid body the world can hold still for one solve: a sleeping body that an awake one rests
@@ -44,9 +46,12 @@ class PinnableRigidBody final : public btRigidBody {
 };
 
 /// Bullet's solver with its working arrays sized up front, so that more contacts than ever
-/// before (a board waking wider) do not grow them during play.
+/// before (a board waking wider) do not grow them during play, and with packed-vector rows
+/// that give the same results in fewer instructions (see SolverRows).
 class ReservingSolver final : public btSequentialImpulseConstraintSolver {
   public:
+    ReservingSolver() : rows_(PackedSolverRows()) {}
+
     void Reserve(int bodies, int contactPoints) {
         m_tmpSolverBodyPool.reserve(bodies + 1);
         m_tmpSolverContactConstraintPool.reserve(contactPoints);
@@ -54,6 +59,16 @@ class ReservingSolver final : public btSequentialImpulseConstraintSolver {
         m_orderTmpConstraintPool.reserve(contactPoints);
         m_orderFrictionConstraintPool.reserve(contactPoints * 2);
     }
+
+  protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override;
+
+  private:
+    SolverRows rows_;
 };
 
 /// Bullet's dispatcher, keeping for every collision object the manifolds and broadphase pairs it
@@ -267,13 +282,17 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     static void CloseTouchingGaps(btPersistentManifold& manifold);
     void GuardBounces(btScalar timeStep);
     void MarkPushed(const btCollisionObject* self, const btCollisionObject* other);
+    /// Takes the bodies no contact of this solve touches out of it, and moves them itself.
+    void MoveUntouchedBodies(const btContactSolverInfo& solverInfo);
+    static void MoveFreely(btRigidBody& body, const btContactSolverInfo& solverInfo);
     void HoldBounceSpeeds();
 
     /// A body in this step's solve and the speed it may leave with if only still things touch it.
     struct BounceGuard {
         btRigidBody* body;
         btScalar speed2;
-        bool pushed;
+        bool pushed;   ///< by something that moves
+        bool touched;  ///< by anything: the body has a contact to solve
     };
     btAlignedObjectArray<BounceGuard> guards_;
 
