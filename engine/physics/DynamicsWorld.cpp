@@ -571,10 +571,45 @@ void DynamicsWorld::WakeAcross(const btPersistentManifold& manifold) {
 void DynamicsWorld::SleepRestingBodies() {
     for (int i = 0; i < awake_.size(); ++i) {
         btRigidBody& body = *awake_[i];
-        if (body.getActivationState() == WANTS_DEACTIVATION) {
+        if (body.getActivationState() != WANTS_DEACTIVATION) {
+            continue;
+        }
+        if (Supported(body)) {
             body.setActivationState(ISLAND_SLEEPING);
+        } else {
+            // Slow but held by nothing: its support went while it waited out the delay, and
+            // it has only begun to fall. It must fall, not sleep where it is; the delay starts
+            // again once it lands.
+            body.setActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0);
         }
     }
+}
+
+bool DynamicsWorld::Supported(const btRigidBody& body) const {
+    const btVector3 pull = body.getGravity() * body.getLinearFactor();
+    if (pull.fuzzyZero()) {
+        return true;  // nothing pulls it down: it may rest anywhere
+    }
+    // A touching point whose normal pushes the body against its pull holds it up; side
+    // contacts alone (a tile between two others whose support went) do not.
+    constexpr btScalar kLeastUpward = 0.1f;
+    const btVector3 up = -pull.normalized();
+    bool held = false;
+    tracking_.ForEachManifold(body, [&](const btPersistentManifold* manifold) {
+        if (held || !m_dispatcher1->needsResponse(manifold->getBody0(), manifold->getBody1())) {
+            return;
+        }
+        // The normal points from body 1 towards body 0.
+        const btScalar side = manifold->getBody0() == &body ? 1 : -1;
+        const btScalar reach = manifold->getContactProcessingThreshold();
+        for (int i = 0; i < manifold->getNumContacts() && !held; ++i) {
+            const btManifoldPoint& point = manifold->getContactPoint(i);
+            held = point.getDistance() <= reach &&
+                   side * point.m_normalWorldOnB.dot(up) > kLeastUpward;
+        }
+    });
+    return held;
 }
 
 void DynamicsWorld::GatherSolverInput() {

@@ -277,6 +277,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     bool Moving(const btRigidBody& body) const;
     void SpreadWakes();
     void SleepRestingBodies();
+    /// Something the body touches holds it up against its gravity (or nothing pulls it).
+    bool Supported(const btRigidBody& body) const;
     void GatherSolverInput();
     void PinSleepingSide(const btCollisionObject* object);
     static void CloseTouchingGaps(btPersistentManifold& manifold);

@@ -202,6 +202,22 @@ TEST(PhysicsSleep, ATileWhoseSupportCreepsAwayFalls) {
     EXPECT_LT(world.Position(carried).y, 2.5f) << "the carried tile hangs where its support was";
 }
 
+// A body that nothing holds up is falling, however slowly it starts: under a weak pull a tile
+// released in the air stays slower than the sleep speed for longer than the sleep delay, and
+// must still come down to the floor rather than sleep where it was let go.
+TEST(PhysicsSleep, ASlowTileThatNothingHoldsUpFallsInsteadOfSleeping) {
+    PhysicsWorld world({0.0f, -0.5f, 0.0f});
+    Create(world, StaticAt({0, -1, 0}), Box({30, 1, 30}));
+    const BodyId tile = Create(world, DynamicAt({0, 4, 0}, 10.0f), Box(kTileHalf));
+    for (int i = 0; i < 60; ++i) {
+        world.Step(kStep);
+        ASSERT_FALSE(world.IsSleeping(tile)) << "asleep in the air after " << i + 1 << " steps";
+    }
+    StepFor(world, 5.0f);
+    EXPECT_NEAR(world.Position(tile).y, 1.0f, 0.01f);
+    EXPECT_TRUE(world.IsSleeping(tile));
+}
+
 // A stack laid out at rest starts asleep; what it rests on is no news when it wakes, but what
 // hits it is.
 TEST(PhysicsSleep, AStackStartedAsleepWakesWithoutReportingWhatItRestsOn) {
