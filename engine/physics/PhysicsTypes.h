@@ -114,7 +114,10 @@ struct WorldSettings {
     int solverIterations = 4;
     float sleepLinearSpeed = 0.2f;   ///< units per second
     float sleepAngularSpeed = 0.2f;  ///< radians per second
-    float sleepDelay = 0.25f;        ///< seconds an island must stay slow before it sleeps
+    /// Seconds a body must stay slow before it sleeps. A tile that stops has stopped within a
+    /// few steps, and a slow one that is not held up by anything never sleeps (it is falling),
+    /// so a short wait is enough; each step of it costs a solve of everything still waiting.
+    float sleepDelay = 0.1f;
     /// Recompute the bounds of sleeping bodies every step (they cannot have moved).
     bool updateSleepingBounds = false;
     /// Overlaps shallower than this depth (a negative distance) are pushed apart by adding
