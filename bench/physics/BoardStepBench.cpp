@@ -46,6 +46,8 @@ constexpr float kBallRadius = 0.75f;
 constexpr float kBallHeight = 0.8f;
 constexpr glm::vec3 kTileHalf{1.5f, 1.0f, 2.0f};
 constexpr float kTileMass = 10.0f;
+// Bullet's own default for the time a body must be slow before it sleeps.
+constexpr float kBulletSleepDelay = 2.0f;
 
 struct Box {
     glm::vec3 centre;
@@ -263,7 +265,8 @@ class EngineBoard {
 /// what belongs to the bodies is set as the game sets it (masses, no gravity or friction for
 /// balls that stay at their height). Bullet combines restitution through a global that the
 /// engine's world sets to the larger of the two; with Bullet's own product a ball would stop
-/// dead on every tile.
+/// dead on every tile. The sleep delay is a global too, which the engine's world sets to its own
+/// on every step: the stock board puts Bullet's default back before each of its steps.
 class StockBoard {
   public:
     StockBoard(const Layout& layout, int balls)
@@ -277,6 +280,7 @@ class StockBoard {
         for (size_t i = 0; i < layout.size(); ++i) {
             tiles_.push_back(Add(layout[i], kTileMass, 0.0f, 0.5f, &tileTags_));
         }
+        gDeactivationTime = kBulletSleepDelay;
         for (int i = 0; i < 120 * 6; ++i) {
             world_.stepSimulation(kStep, 0, kStep);
         }
@@ -300,6 +304,7 @@ class StockBoard {
         }
     }
     void Step() {
+        gDeactivationTime = kBulletSleepDelay;
         world_.stepSimulation(kStep, 0, kStep);
         // A user of stock Bullet finds touches by walking the manifolds.
         for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
