@@ -173,6 +173,9 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     }
     if (def.freezeRotation) {
         rigid.setAngularFactor(0.0f);
+        // A body that cannot turn has no spin for the gyroscopic term to correct, and the term
+        // costs as much as the rest of its solver setup (a ball is in every step).
+        rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     }
     ApplyKind(*body, true);
     BuildTriggers(*body);
