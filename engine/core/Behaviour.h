@@ -18,6 +18,9 @@ enum HandlerBits : uint32_t {
     kHandlesFixedStep = 1u << 1,
     kHandlesLateFrame = 1u << 2,
     kHandlesInterface = 1u << 3,
+    /// OnContact, OnTriggerEnter or OnTriggerExit: the physics leaves out the trigger pairs
+    /// that no behaviour on either side would hear.
+    kHandlesTouches = 1u << 4,
     kHandlesAll = 0xffu,
 };
 
@@ -67,8 +70,8 @@ class Behaviour : public Component {
     bool removed_ = false;
 };
 
-/// Base for concrete behaviours: works out which per-frame handlers the class overrides so
-/// that a resting tile costs nothing per frame.
+/// Base for concrete behaviours: works out which per-frame and touch handlers the class
+/// overrides so that a resting tile costs nothing per frame.
 template <class T>
 class BehaviourOf : public Behaviour {
   public:
@@ -86,6 +89,12 @@ class BehaviourOf : public Behaviour {
             m |= kHandlesLateFrame;
         if constexpr (!std::is_same_v<decltype(&T::OnDrawInterface), void (Behaviour::*)()>)
             m |= kHandlesInterface;
+        using OnContactOfBase = void (Behaviour::*)(const Collision&);
+        using OnTriggerOfBase = void (Behaviour::*)(const TriggerContact&);
+        if constexpr (!std::is_same_v<decltype(&T::OnContact), OnContactOfBase> ||
+                      !std::is_same_v<decltype(&T::OnTriggerEnter), OnTriggerOfBase> ||
+                      !std::is_same_v<decltype(&T::OnTriggerExit), OnTriggerOfBase>)
+            m |= kHandlesTouches;
         return m;
     }
 };

@@ -59,6 +59,8 @@ void World::OnAttached(Component& component) {
         lateList_.push_back(b);
     if (h & kHandlesInterface)
         interfaceList_.push_back(b);
+    if (h & kHandlesTouches)
+        NoteTouchListener(component.GetObject());
     startQueue_.push_back(b);
     if (instantiating_ > 0) {
         pendingCreate_.push_back(b);

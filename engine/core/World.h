@@ -99,6 +99,14 @@ class World {
         physicsChanged_.clear();
     }
 
+    /// A behaviour that handles contacts or triggers was attached to `object`: the physics
+    /// world may now have to test pairs of its body that nobody heard before.
+    void NoteTouchListener(Object& object) { touchListeners_.push_back(object.Id()); }
+    void TakeTouchListeners(std::vector<ObjectId>& out) {
+        out.swap(touchListeners_);
+        touchListeners_.clear();
+    }
+
     /// Objects whose transform, parent or layer changed since the last call, each once (their
     /// descendants moved with them): the physics world carries only these bodies along.
     void TakeMoved(std::vector<ObjectId>& out);
@@ -149,6 +157,7 @@ class World {
     int locked_ = 0;
     std::vector<Behaviour*> pendingCreate_;
     std::vector<ObjectId> physicsChanged_;
+    std::vector<ObjectId> touchListeners_;
     std::vector<ObjectId> moved_;
 };
 

@@ -65,6 +65,10 @@ struct BodyDef {
     /// Bodies of one non-zero group never collide or overlap: the parts of one assembly, such as
     /// a paddle and its catching trigger, would otherwise be tested against each other every step.
     uint64_t group = 0;
+    /// Some handler wants this body's contact and trigger events. A trigger pair between two
+    /// bodies that only move where they are put (static or kinematic) reports nothing else, so
+    /// it is tested only while one side listens.
+    bool listensToTouches = true;
 };
 
 struct ContactPoint {

@@ -122,6 +122,19 @@ void PhysicsWorld::AddTorque(BodyId id, glm::vec3 torque) {
     }
 }
 
+void PhysicsWorld::SetListensToTouches(BodyId id, bool listens) {
+    Body* body = impl_->Find(id);
+    if (body != nullptr && body->listensToTouches != listens) {
+        body->listensToTouches = listens;
+        impl_->Refilter(*body);
+    }
+}
+
+bool PhysicsWorld::ListensToTouches(BodyId id) const {
+    const Body* body = impl_->Find(id);
+    return body != nullptr && body->listensToTouches;
+}
+
 void PhysicsWorld::SetLayer(BodyId id, int layer) {
     if (Body* body = impl_->Find(id)) {
         impl_->ChangeLayer(*body, layer);
@@ -192,6 +205,11 @@ void PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direc
 
 size_t PhysicsWorld::BodyCount() const {
     return impl_->BodyCount();
+}
+
+size_t PhysicsWorld::PairCount() const {
+    return static_cast<size_t>(
+        impl_->World().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 size_t PhysicsWorld::AwakeCount() const {

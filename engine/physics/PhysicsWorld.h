@@ -61,6 +61,10 @@ class PhysicsWorld {
     void AddForce(BodyId id, glm::vec3 force);
     void AddTorque(BodyId id, glm::vec3 torque);
 
+    /// See BodyDef::listensToTouches. The body keeps its state; its pairs are looked at anew.
+    void SetListensToTouches(BodyId id, bool listens);
+    bool ListensToTouches(BodyId id) const;
+
     void SetLayer(BodyId id, int layer);
     int Layer(BodyId id) const;
     /// Symmetric; every pair of layers collides until told otherwise.
@@ -93,6 +97,8 @@ class PhysicsWorld {
                        uint32_t layerMask = kAllLayers) const;
 
     size_t BodyCount() const;
+    /// Collider pairs whose bounds overlap and that the world tests for touches each step.
+    size_t PairCount() const;
     /// Kinematic and dynamic bodies that are awake.
     size_t AwakeCount() const;
 

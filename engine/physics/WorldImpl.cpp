@@ -70,7 +70,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
         return false;
     }
     if (a->trigger || b->trigger) {
-        return CanMove(*a->owner) || CanMove(*b->owner);
+        const bool dynamicSide =
+            a->owner->kind == BodyKind::Dynamic || b->owner->kind == BodyKind::Dynamic;
+        const bool heard = a->owner->listensToTouches || b->owner->listensToTouches;
+        return (CanMove(*a->owner) || CanMove(*b->owner)) && (dynamicSide || heard);
     }
     return a->owner->kind == BodyKind::Dynamic || b->owner->kind == BodyKind::Dynamic;
 }
@@ -133,6 +136,7 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     body->layer = LayerMatrix::Clamp(def.layer);
     body->user = def.user;
     body->group = def.group;
+    body->listensToTouches = def.listensToTouches;
     body->canSleep = def.canSleep;
     body->scale = def.scale;
     body->shapes.assign(shapes.begin(), shapes.end());

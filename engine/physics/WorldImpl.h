@@ -57,6 +57,7 @@ struct Body {
     uint64_t user = 0;
     uint64_t group = 0;
     bool canSleep = true;
+    bool listensToTouches = true;
     /// Static, or asleep when the current step began: Bullet's narrowphase skips pairs of two
     /// frozen bodies, so their touching state carries over unchanged.
     bool frozen = true;
@@ -107,8 +108,8 @@ class LayerMatrix {
 };
 
 /// Decides which collider pairs the broadphase keeps at all: never two parts of one body or group,
-/// only layers that collide, solids only when one side can move, triggers unless both sides are
-/// static.
+/// only layers that collide, solids only when one side is dynamic, triggers when one side can
+/// move and, unless one side is dynamic, one side listens.
 class PairFilter final : public btOverlapFilterCallback {
   public:
     explicit PairFilter(const LayerMatrix& layers) : layers_(layers) {}

@@ -9,6 +9,17 @@ namespace {
 uint64_t Pack(physics::BodyId id) {
     return (static_cast<uint64_t>(id.generation) << 32) | id.index;
 }
+
+bool HasTouchHandler(const Object& o) {
+    for (const auto& c : o.Components()) {
+        if (const Behaviour* b = c->AsBehaviour();
+            b != nullptr && (b->Handlers() & kHandlesTouches)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PhysicsBridge::PhysicsBridge(World& world, Log& log) : world_(world), log_(log) {
@@ -97,6 +108,16 @@ void PhysicsBridge::Sync() {
             Build(*o);
         }
     }
+    // A body that gains a listener keeps its state and only has its pairs looked at anew;
+    // one built just now already knows.
+    world_.TakeTouchListeners(scratchChanged_);
+    for (ObjectId id : scratchChanged_) {
+        if (Object* o = world_.Get(id)) {
+            if (const BodyRecord* rec = RecordOf(OwnerFor(*o)->Id())) {
+                physics_.SetListensToTouches(rec->id, Heard(*rec));
+            }
+        }
+    }
 
     // Objects moved since the last step carry their bodies along, and so do the bodies below
     // them; the world lists only what moved, so a resting board costs nothing here.
@@ -114,6 +135,19 @@ void PhysicsBridge::Sync() {
             }
         }
     }
+}
+
+bool PhysicsBridge::Heard(const BodyRecord& rec) const {
+    // Contacts and trigger reports go to the behaviours of the body's owner and of each
+    // collider's own object (DispatchEvents), so those are the ones that can hear the body.
+    if (const Object* owner = world_.Get(rec.owner); owner != nullptr && HasTouchHandler(*owner)) {
+        return true;
+    }
+    return std::any_of(rec.colliders.begin(), rec.colliders.end(), [this](uint64_t c) {
+        const auto it = colliders_.find(c);
+        const Object* o = it != colliders_.end() ? world_.Get(it->second.object) : nullptr;
+        return o != nullptr && HasTouchHandler(*o);
+    });
 }
 
 void PhysicsBridge::FollowObject(Object& o) {
@@ -216,6 +250,7 @@ void PhysicsBridge::Build(Object& owner) {
     def.scale = Vec3(1.0f);
     def.layer = owner.Layer();
     def.user = key;
+    def.listensToTouches = Heard(rec);
     if (rb != nullptr) {
         const RigidBodySettings& st = rb->settings;
         def.kind = st.kinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;

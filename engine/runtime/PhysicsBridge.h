@@ -87,6 +87,8 @@ class PhysicsBridge final : public PhysicsBackend {
         return rec != nullptr && rec->owner == owner ? rec : nullptr;
     }
     void Build(Object& owner);
+    /// Whether a behaviour would hear the body's contacts and trigger reports.
+    bool Heard(const BodyRecord& rec) const;
     /// Passes an object's new place, scale or layer to its body, if it has one and it changed.
     void FollowObject(Object& o);
     void DestroyRecord(uint64_t ownerKey);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,80 @@ TEST_F(EngineTest, BodiesFollowAMovedAncestorAndStayWhereTheirObjectsAre) {
     EXPECT_EQ(hitAt(4, 9), "Carried");
     EXPECT_EQ(hitAt(8, 0), "none");
 }
+
+// Counts the trigger reports its object hears.
+class TriggerListener final : public BehaviourOf<TriggerListener> {
+  public:
+    int enters = 0;
+    int exits = 0;
+    void OnTriggerEnter(const TriggerContact&) override { ++enters; }
+    void OnTriggerExit(const TriggerContact&) override { ++exits; }
+};
+
+// Works every frame and hears no touch.
+class Busy final : public BehaviourOf<Busy> {
+  public:
+    void OnFrame() override {}
+};
+
+enum class Listener { None, OnProbe, OnBox, OnProbeOnceInside };
+
+class TriggerPairs : public EngineTest, public ::testing::WithParamInterface<Listener> {};
+
+// A kinematic trigger sweeps over a static box. Neither moves under the solver, so the pair is
+// worth testing only while a behaviour on one side hears touches; one that arrives while the two
+// overlap hears the overlap begin.
+TEST_P(TriggerPairs, BetweenBodiesThatOnlyMoveWhereTheyArePutNeedAListener) {
+    World& world = engine->GetWorld();
+    Object* box = world.Create("Box");
+    box->AddComponent<Collider>().size = {2.0f, 2.0f, 2.0f};
+    box->AddComponent<Busy>();
+    Object* probe = world.Create("Probe");
+    probe->SetPosition({-5, 0, 0});
+    auto& zone = probe->AddComponent<Collider>();
+    zone.size = {2.0f, 2.0f, 2.0f};
+    zone.isTrigger = true;
+    probe->AddComponent<RigidBody>().settings.kinematic = true;
+    probe->AddComponent<Busy>();
+    TriggerListener* listener = nullptr;
+    if (GetParam() == Listener::OnProbe)
+        listener = &probe->AddComponent<TriggerListener>();
+    if (GetParam() == Listener::OnBox)
+        listener = &box->AddComponent<TriggerListener>();
+
+    // One fixed step a frame, so that every step's events can be looked at.
+    HeadlessRunner runner(*engine, 1.0f / 120.0f);
+    size_t pairsWhileInside = 0;
+    size_t events = 0;
+    for (int i = 0; i <= 40; ++i) {
+        const float x = -5.0f + 0.25f * static_cast<float>(i);
+        probe->SetPosition({x, 0, 0});
+        if (GetParam() == Listener::OnProbeOnceInside && x == 0.0f)
+            listener = &probe->AddComponent<TriggerListener>();
+        runner.Step();
+        events += engine->Physics().Raw().Triggers().size();
+        if (std::abs(x) < 1.5f)
+            pairsWhileInside = std::max(pairsWhileInside, engine->Physics().Raw().PairCount());
+    }
+    if (listener == nullptr) {
+        EXPECT_EQ(pairsWhileInside, 0u);
+        EXPECT_EQ(events, 0u);
+    } else {
+        EXPECT_EQ(pairsWhileInside, 1u);
+        EXPECT_EQ(listener->enters, 1);
+        EXPECT_EQ(listener->exits, 1);
+    }
+}
+
+std::string ListenerName(const ::testing::TestParamInfo<Listener>& info) {
+    static constexpr const char* kNames[] = {"None", "OnProbe", "OnBox", "OnProbeOnceInside"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Listeners, TriggerPairs,
+                         ::testing::Values(Listener::None, Listener::OnProbe, Listener::OnBox,
+                                           Listener::OnProbeOnceInside),
+                         ListenerName);
 
 }  // namespace
 }  // namespace engine

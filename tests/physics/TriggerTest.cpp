@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tests/physics/PhysicsFixtures.h"
@@ -182,6 +184,56 @@ TEST(PhysicsTriggers, PartsOfOneGroupNeverMeetButOthersDo) {
     world.SetTransform(part, {0, 0, 5}, glm::quat(1, 0, 0, 0));
     StepFor(world, 0.1f);
     EXPECT_NEAR(world.Position(mover).z, 5.0f, 1e-4f);
+}
+
+// A kinematic trigger sweeping over another body that nothing pushes (static or kinematic) is
+// tested only while one side listens; a dynamic side keeps the pair as before.
+TEST(PhysicsTriggers, PairsOfBodiesThatOnlyMoveWhereTheyArePutNeedAListener) {
+    struct Case {
+        const char* name;
+        BodyKind otherKind;
+        bool otherIsTrigger;
+        bool probeListens;
+        bool otherListens;
+        bool tested;
+    };
+    const Case cases[] = {
+        {"static solid, nobody listens", BodyKind::Static, false, false, false, false},
+        {"kinematic solid, nobody listens", BodyKind::Kinematic, false, false, false, false},
+        {"kinematic trigger, nobody listens", BodyKind::Kinematic, true, false, false, false},
+        {"static solid, the probe listens", BodyKind::Static, false, true, false, true},
+        {"static solid, it listens", BodyKind::Static, false, false, true, true},
+        {"kinematic trigger, it listens", BodyKind::Kinematic, true, false, true, true},
+        {"dynamic solid, nobody listens", BodyKind::Dynamic, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world(glm::vec3(0.0f));
+        BodyDef otherDef = DynamicAt({0, 0, 0});
+        otherDef.kind = c.otherKind;
+        otherDef.mass = c.otherKind == BodyKind::Dynamic ? 1.0f : 0.0f;
+        otherDef.listensToTouches = c.otherListens;
+        const ShapeDef otherShape = Box({1, 1, 1}, 1);
+        Create(world, otherDef, c.otherIsTrigger ? Trigger(otherShape) : otherShape);
+        BodyDef probeDef = DynamicAt({-5, 0, 0});
+        probeDef.kind = BodyKind::Kinematic;
+        probeDef.listensToTouches = c.probeListens;
+        const BodyId probe = Create(world, probeDef, Trigger(Box({1, 1, 1}, 2)));
+
+        TriggerLog log;
+        size_t pairsInside = 0;
+        for (int i = 1; i <= 40; ++i) {
+            const float x = -5.0f + 0.25f * static_cast<float>(i);
+            world.SetTransform(probe, {x, 0, 0}, glm::quat(1, 0, 0, 0));
+            log.StepAndRecord(world, 1);
+            if (std::abs(x) < 1.5f) {
+                pairsInside = std::max(pairsInside, world.PairCount());
+            }
+        }
+        EXPECT_EQ(pairsInside, c.tested ? 1u : 0u);
+        EXPECT_EQ(log.Count(true), c.tested ? 1 : 0);
+        EXPECT_EQ(log.Count(false), c.tested ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/runtime/PhysicsBridge.h"
 #include "game/Scripts/BallScript.h"
 #include "game/Scripts/PlayScript.h"
 #include "tests/playfield/PlayFieldFixture.h"
@@ -244,6 +245,38 @@ TEST_F(Paddle, OtherObjectsTouchingItsTriggerAreLeftAlone) {
     runner.Step(2);
     EXPECT_TRUE(other);
     EXPECT_EQ(PlayScript::shared.PlayAudioIndex, 0);
+}
+
+// The catching trigger and the floor under it are bodies that only move where they are put;
+// their pair stays tested because the paddle's script listens for what falls into it.
+TEST_F(Paddle, ItsTriggerStillSensesTheFloor) {
+    engine::PhysicsBridge& physics = eng->Physics();
+    // The body id the bridge packs into the rigid body's handle.
+    const uint64_t handle = paddle->GetComponent<engine::RigidBody>()->Handle();
+    const engine::physics::BodyId body{static_cast<uint32_t>(handle & 0xffffffffu),
+                                       static_cast<uint32_t>(handle >> 32)};
+    engine::Object* floor = eng->Find("Floor");
+    ASSERT_NE(floor, nullptr);
+    int enters = 0;
+    int exits = 0;
+    const auto step = [&] {
+        for (int i = 0; i < 2; ++i) {
+            physics.Sync();
+            physics.Step(1.0f / 120.0f);
+            for (const engine::physics::TriggerEvent& e : physics.Raw().Triggers()) {
+                if (e.trigger == body) {
+                    ++(e.enter ? enters : exits);
+                }
+            }
+        }
+    };
+    const Vec3 home = floor->Position();
+    floor->SetPosition(home - Vec3(0, 50, 0));
+    step();
+    EXPECT_EQ(exits, 1);
+    floor->SetPosition(home);
+    step();
+    EXPECT_EQ(enters, 1);
 }
 
 TEST_F(Paddle, SizeItemsAnimateTheWidthAndWearOff) {
