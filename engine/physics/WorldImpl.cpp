@@ -177,10 +177,11 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     }
     if (def.freezeRotation) {
         rigid.setAngularFactor(0.0f);
-        // A body that cannot turn has no spin for the gyroscopic term to correct, and the term
-        // costs as much as the rest of its solver setup (a ball is in every step).
-        rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     }
+    // No gyroscopic term: it is zero for a body that cannot turn (the balls), and a tumbling tile
+    // is in the air for a moment only, while the term costs as much as the rest of a body's
+    // solver setup. Tiles that land without it also come to rest sooner.
+    rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     ApplyKind(*body, true);
     BuildTriggers(*body);
 
