@@ -34,14 +34,6 @@ Object* World::Create(std::string name, Object* parent) {
     return o;
 }
 
-Object* World::Get(ObjectId id) const {
-    if (!id || id.index >= slots_.size()) {
-        return nullptr;
-    }
-    const Slot& slot = slots_[id.index];
-    return slot.generation == id.generation ? slot.object.get() : nullptr;
-}
-
 void World::OnAttached(Component& component) {
     component.OnAttach();
     Behaviour* b = component.AsBehaviour();

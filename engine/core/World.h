@@ -28,6 +28,7 @@ class World {
     /// A new empty object at the identity transform, last among its parent's children (or the
     /// roots).
     Object* Create(std::string name, Object* parent = nullptr);
+    /// Defined below the class: every parent walk and handle read comes through here.
     Object* Get(ObjectId id) const;
 
     /// Removal at the end of the frame (delay 0) or once `delay` seconds of game time have
@@ -160,5 +161,13 @@ class World {
     std::vector<ObjectId> touchListeners_;
     std::vector<ObjectId> moved_;
 };
+
+inline Object* World::Get(ObjectId id) const {
+    if (!id || id.index >= slots_.size()) {
+        return nullptr;
+    }
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
 
 }  // namespace engine
