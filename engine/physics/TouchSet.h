@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -42,18 +41,24 @@ class TouchSet {
     }
 
     /// Settles the step: `measured` are the touching pairs the step looked at (ascending, no
-    /// repeats); those of them not added have ended, and every added pair not touching before
-    /// has started. After this WasTouching() still answers for the previous step.
+    /// repeats), which must include every touching pair it could have added again; those of
+    /// them not added have ended, and every added pair not among them has started. After this
+    /// WasTouching() still answers for the previous step.
     void Seal(std::span<const uint64_t> measured) {
         std::sort(added_.begin(), added_.end());
         added_.erase(std::unique(added_.begin(), added_.end()), added_.end());
-        for (const uint64_t key : added_) {
-            if (!WasTouching(key)) {
-                started_.push_back(key);
+        auto was = measured.begin();
+        auto now = added_.begin();
+        while (was != measured.end() || now != added_.end()) {
+            if (now == added_.end() || (was != measured.end() && *was < *now)) {
+                ended_.push_back(*was++);
+            } else if (was == measured.end() || *now < *was) {
+                started_.push_back(*now++);
+            } else {
+                ++was;
+                ++now;
             }
         }
-        std::set_difference(measured.begin(), measured.end(), added_.begin(), added_.end(),
-                            std::back_inserter(ended_));
     }
     bool WasTouching(uint64_t key) const {
         return std::binary_search(touching_.begin(), touching_.end(), key);

@@ -534,8 +534,8 @@ void WorldImpl::MarkFrozenBodies() {
     }
 }
 
-bool WorldImpl::AlreadyTouching(uint64_t key) const {
-    if (solidTouches_.WasTouching(key)) {
+bool WorldImpl::AlreadyTouching(uint64_t key, bool wasTouching) const {
+    if (wasTouching) {
         return true;
     }
     const Body& a = *AtSlot(SolidPairFirst(key));
@@ -653,6 +653,9 @@ void WorldImpl::CollectTriggerOverlaps(const btPersistentManifold& manifold) {
 }
 
 void WorldImpl::ReportNewContacts() {
+    // Both lists are in key order, and every pair touching now that did not before has started.
+    const std::vector<uint64_t>& started = solidTouches_.Started();
+    auto nextStarted = started.begin();
     size_t first = 0;
     while (first < touching_.size()) {
         const uint64_t key = touching_[first].pairKey;
@@ -660,7 +663,11 @@ void WorldImpl::ReportNewContacts() {
         while (end < touching_.size() && touching_[end].pairKey == key) {
             ++end;
         }
-        if (!AlreadyTouching(key)) {
+        while (nextStarted != started.end() && *nextStarted < key) {
+            ++nextStarted;
+        }
+        const bool wasTouching = nextStarted == started.end() || *nextStarted != key;
+        if (!AlreadyTouching(key, wasTouching)) {
             contacts_.push_back(MakeContact(first, end));
         }
         first = end;

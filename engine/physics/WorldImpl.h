@@ -192,7 +192,7 @@ class WorldImpl {
     ContactEvent MakeContact(size_t first, size_t end) const;
     TriggerEvent MakeTriggerEvent(uint64_t key, bool enter) const;
     void ForgetTouches(uint32_t slotIndex);
-    bool AlreadyTouching(uint64_t key) const;
+    bool AlreadyTouching(uint64_t key, bool wasTouching) const;
     void LearnTouches();
     void CollectMoved();
 
