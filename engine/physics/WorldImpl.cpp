@@ -19,6 +19,10 @@ bool CanMove(const Body& body) {
     return body.kind != BodyKind::Static;
 }
 
+// A body's own list of touching pairs has room for a tile of a stacked board (up to eight
+// others and the floor) and a few more.
+constexpr size_t kTouchKeysPerBody = 12;
+
 // Bodies resting on or against another lie within this distance of it; tiles a layout keeps
 // apart by a gap lie farther and stay asleep.
 constexpr float kNeighbourReach = 0.05f;
@@ -139,6 +143,9 @@ BodyId WorldImpl::Create(const BodyDef& def, std::span<const ShapeDef> shapes) {
     body->listensToTouches = def.listensToTouches;
     body->canSleep = def.canSleep;
     body->scale = def.scale;
+    if (def.kind != BodyKind::Static) {
+        body->touchKeys.reserve(kTouchKeysPerBody);
+    }
     body->shapes.assign(shapes.begin(), shapes.end());
     for (uint32_t i = 0; i < body->shapes.size(); ++i) {
         if (!body->shapes[i].trigger) {
@@ -272,9 +279,51 @@ void WorldImpl::Destroy(Body& body) {
 }
 
 void WorldImpl::ForgetTouches(uint32_t slotIndex) {
+    measured_.clear();
+    solidTouches_.AppendInvolving(slotIndex, measured_);
+    for (const uint64_t key : measured_) {
+        for (const uint32_t slot : {SolidPairFirst(key), SolidPairSecond(key)}) {
+            if (Body* body = AtSlot(slot); body != nullptr && slot != slotIndex) {
+                std::erase(body->touchKeys, key);
+            }
+        }
+    }
+    measured_.clear();
     solidTouches_.Forget([slotIndex](uint64_t key) { return SolidPairInvolves(key, slotIndex); });
     triggerTouches_.Forget(
         [slotIndex](uint64_t key) { return TriggerPairInvolves(key, slotIndex); });
+}
+
+void WorldImpl::NoteTouchChanges() {
+    for (const uint64_t key : solidTouches_.Ended()) {
+        for (const uint32_t slot : {SolidPairFirst(key), SolidPairSecond(key)}) {
+            Body* body = AtSlot(slot);
+            if (body == nullptr || body->kind == BodyKind::Static) {
+                continue;
+            }
+            std::vector<uint64_t>& keys = body->touchKeys;
+            const auto it = std::find(keys.begin(), keys.end(), key);
+            if (it != keys.end()) {
+                *it = keys.back();
+                keys.pop_back();
+            }
+        }
+    }
+    for (const uint64_t key : solidTouches_.Started()) {
+        for (const uint32_t slot : {SolidPairFirst(key), SolidPairSecond(key)}) {
+            Body* body = AtSlot(slot);
+            if (body != nullptr && body->kind != BodyKind::Static) {
+                body->touchKeys.push_back(key);
+            }
+        }
+    }
+}
+
+void WorldImpl::RelistTouches(Body& body) {
+    body.touchKeys.clear();
+    if (body.kind != BodyKind::Static) {
+        solidTouches_.AppendInvolving(body.index, body.touchKeys);
+    }
 }
 
 void WorldImpl::AddToWorld(Body& body) {
@@ -398,6 +447,7 @@ void WorldImpl::ChangeKind(Body& body, BodyKind kind) {
     WakeNeighbours(body);
     RemoveFromWorld(body);
     body.kind = kind;
+    RelistTouches(body);
     ApplyKind(body, kind != BodyKind::Dynamic);
     AddToWorld(body);
     Wake(body);
@@ -483,6 +533,7 @@ void WorldImpl::Step(float dt) {
     ReportNewContacts();
     ReportTriggerChanges();
     LearnTouches();
+    NoteTouchChanges();
     solidTouches_.EndStep();
     triggerTouches_.EndStep();
     CollectMoved();
@@ -564,7 +615,8 @@ void WorldImpl::CollectTouches() {
     // awake when the step began can have changed.
     measured_.clear();
     for (const uint32_t slot : unfrozen_) {
-        solidTouches_.AppendInvolving(slot, measured_);
+        const std::vector<uint64_t>& keys = AtSlot(slot)->touchKeys;
+        measured_.insert(measured_.end(), keys.begin(), keys.end());
     }
     std::sort(measured_.begin(), measured_.end());
     measured_.erase(std::unique(measured_.begin(), measured_.end()), measured_.end());

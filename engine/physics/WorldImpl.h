@@ -65,6 +65,9 @@ struct Body {
     /// step with others like it (or static ones) were there all along and are not new.
     bool touchesUnknown = false;
     glm::vec3 scale{1.0f};
+    /// The touching pairs this body is part of, kept for bodies that can move (a static one is
+    /// never awake, and a floor would gather a pair per tile).
+    std::vector<uint64_t> touchKeys;
     std::vector<ShapeDef> shapes;
     std::vector<uint32_t> solidIndices;  ///< compound child i is shapes[solidIndices[i]]
     SolidShape solid;
@@ -192,6 +195,11 @@ class WorldImpl {
     ContactEvent MakeContact(size_t first, size_t end) const;
     TriggerEvent MakeTriggerEvent(uint64_t key, bool enter) const;
     void ForgetTouches(uint32_t slotIndex);
+    /// Passes the step's started and ended pairs to the bodies' own lists.
+    void NoteTouchChanges();
+    /// A body that became able to move learns the pairs it is part of; one that became static
+    /// forgets them.
+    void RelistTouches(Body& body);
     bool AlreadyTouching(uint64_t key, bool wasTouching) const;
     void LearnTouches();
     void CollectMoved();
