@@ -286,6 +286,7 @@ void DynamicsWorld::Reserve(int bodies, int manifolds) {
     awake_.reserve(bodies);
     awakeDynamic_.reserve(bodies);
     aabbObjects_.reserve(bodies * 2);
+    turning_.reserve(bodies);
     awakeManifolds_.reserve(manifolds);
     tracking_.Reserve(static_cast<size_t>(bodies) * 2);
 }
@@ -456,9 +457,36 @@ void DynamicsWorld::updateAabbs() {
     }
 }
 
+namespace {
+
+/// Cannot turn and does not: its rotation stays as it is, and only its place moves. Bullet's
+/// integration rebuilds the rotation from a quaternion every step all the same (a ball is in
+/// every step), which changes nothing for a rotation that does not turn but costs most of it.
+bool Unturning(const btRigidBody& body) {
+    return body.getAngularFactor().isZero() && body.getAngularVelocity().isZero();
+}
+
+/// Where the body will be after the step: Bullet's translation, with the rotation kept.
+btTransform Translated(const btRigidBody& body, btScalar timeStep) {
+    const btTransform& now = body.getWorldTransform();
+    return btTransform(now.getBasis(), now.getOrigin() + body.getLinearVelocity() * timeStep);
+}
+
+}  // namespace
+
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-    if (awake_.size() > 0) {
-        integrateTransformsInternal(&awake_[0], awake_.size(), timeStep);
+    turning_.resize(0);
+    for (int i = 0; i < awake_.size(); ++i) {
+        btRigidBody* body = awake_[i];
+        if (body->isActive() && !body->isStaticOrKinematicObject() && Unturning(*body)) {
+            body->setHitFraction(1.0f);
+            body->proceedToTransform(Translated(*body, timeStep));
+        } else {
+            turning_.push_back(body);
+        }
+    }
+    if (turning_.size() > 0) {
+        integrateTransformsInternal(&turning_[0], turning_.size(), timeStep);
     }
 }
 
@@ -491,8 +519,16 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
         // A sleeping body has no velocity: its predicted transform is where it is. The stock
         // version damps and integrates every body, which makes a resting board cost as much as
         // a moving one.
-        if (body->isActive() && !body->isStaticOrKinematicObject()) {
+        if (!body->isActive() || body->isStaticOrKinematicObject()) {
+            continue;
+        }
+        // Damping scales by a power of one minus it, which is one for no damping.
+        if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) {
             body->applyDamping(timeStep);
+        }
+        if (Unturning(*body)) {
+            body->getInterpolationWorldTransform() = Translated(*body, timeStep);
+        } else {
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
     }

@@ -305,6 +305,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     bool solved_ = false;
     btAlignedObjectArray<btCollisionObject*> looseObjects_;  ///< not rigid bodies (triggers)
     btAlignedObjectArray<btCollisionObject*> aabbObjects_;
+    btAlignedObjectArray<btRigidBody*> turning_;  ///< a step's bodies Bullet integrates
     btAlignedObjectArray<btPersistentManifold*> awakeManifolds_;
     btAlignedObjectArray<btCollisionObject*> solverBodies_;
     btAlignedObjectArray<btPersistentManifold*> solverManifolds_;
