@@ -2,6 +2,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include <limits>
 #endif
 
 namespace engine::physics::detail {
@@ -73,45 +75,52 @@ btScalar Residual(const btSolverConstraint& c, btScalar delta) {
                                  (1.0 / static_cast<double>(c.m_jacDiagABInv)));
 }
 
-btScalar ContactRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+/// Which of a solver body's two pairs of velocity changes a row works on: the velocity itself,
+/// or the split impulse's push and turn.
+enum class Pass { Velocity, Push };
+
+btVector3& Linear(btSolverBody& body, Pass pass) {
+    return pass == Pass::Velocity ? body.internalGetDeltaLinearVelocity()
+                                  : body.internalGetPushVelocity();
+}
+
+btVector3& Angular(btSolverBody& body, Pass pass) {
+    return pass == Pass::Velocity ? body.internalGetDeltaAngularVelocity()
+                                  : body.internalGetTurnVelocity();
+}
+
+/// One row: the impulse change towards `target`, kept within the row's lower limit and
+/// `upper`, added to `applied` and to both bodies. Rounds as the library's scalar row does.
+template <class Impulse>
+btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, Pass pass,
+                  btScalar target, Impulse& applied, btScalar upper) {
     const Along along =
-        Measure(c, a.internalGetDeltaLinearVelocity(), a.internalGetDeltaAngularVelocity(),
-                b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity());
-    btScalar delta = Unclamped(c, c.m_rhs, c.m_appliedImpulse, along);
-    const btScalar sum = c.m_appliedImpulse + delta;
+        Measure(c, Linear(a, pass), Angular(a, pass), Linear(b, pass), Angular(b, pass));
+    btScalar delta = Unclamped(c, target, applied, along);
+    const btScalar sum = applied + delta;
     if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
+        delta = c.m_lowerLimit - applied;
+        applied = c.m_lowerLimit;
+    } else if (sum > upper) {
+        delta = upper - applied;
+        applied = upper;
     } else {
-        c.m_appliedImpulse = sum;
+        applied = sum;
     }
-    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.internalGetDeltaLinearVelocity(),
-          a.internalGetDeltaAngularVelocity());
-    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.internalGetDeltaLinearVelocity(),
-          b.internalGetDeltaAngularVelocity());
+    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, Linear(a, pass), Angular(a, pass));
+    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, Linear(b, pass), Angular(b, pass));
     return Residual(c, delta);
 }
 
+// Contact and push rows only ever push apart: they have no upper limit.
+constexpr btScalar kNoUpperLimit = std::numeric_limits<btScalar>::infinity();
+
+btScalar ContactRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return SolveRow(a, b, c, Pass::Velocity, c.m_rhs, c.m_appliedImpulse, kNoUpperLimit);
+}
+
 btScalar FrictionRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    const Along along =
-        Measure(c, a.internalGetDeltaLinearVelocity(), a.internalGetDeltaAngularVelocity(),
-                b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity());
-    btScalar delta = Unclamped(c, c.m_rhs, c.m_appliedImpulse, along);
-    const btScalar sum = c.m_appliedImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
-        delta = c.m_upperLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_upperLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
-    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.internalGetDeltaLinearVelocity(),
-          a.internalGetDeltaAngularVelocity());
-    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.internalGetDeltaLinearVelocity(),
-          b.internalGetDeltaAngularVelocity());
-    return Residual(c, delta);
+    return SolveRow(a, b, c, Pass::Velocity, c.m_rhs, c.m_appliedImpulse, c.m_upperLimit);
 }
 
 btScalar PenetrationRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
@@ -119,21 +128,7 @@ btScalar PenetrationRow(btSolverBody& a, btSolverBody& b, const btSolverConstrai
     if (c.m_rhsPenetration == 0) {
         return 0;
     }
-    const Along along = Measure(c, a.internalGetPushVelocity(), a.internalGetTurnVelocity(),
-                                b.internalGetPushVelocity(), b.internalGetTurnVelocity());
-    btScalar delta = Unclamped(c, c.m_rhsPenetration, c.m_appliedPushImpulse, along);
-    const btScalar sum = c.m_appliedPushImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedPushImpulse;
-        c.m_appliedPushImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedPushImpulse = sum;
-    }
-    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.internalGetPushVelocity(),
-          a.internalGetTurnVelocity());
-    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.internalGetPushVelocity(),
-          b.internalGetTurnVelocity());
-    return Residual(c, delta);
+    return SolveRow(a, b, c, Pass::Push, c.m_rhsPenetration, c.m_appliedPushImpulse, kNoUpperLimit);
 }
 
 }  // namespace
