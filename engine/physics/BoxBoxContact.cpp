@@ -54,8 +54,7 @@ bool BoundsApart(const btCollisionObject& a, const btCollisionObject& b) {
 bool BoxBoxContact::KeptTheirPlaces(const btTransform& relative, const btMatrix3x3& turnOfA) const {
     // The kept points' normal is a world direction, so the first box must not have turned
     // either: together with the relative turn that bounds the second box's turn too.
-    return measured_ &&
-           (relative.getOrigin() - measuredAt_.getOrigin()).length2() <=
+    return (relative.getOrigin() - measuredAt_.getOrigin()).length2() <=
                reuse_.maxShift * reuse_.maxShift &&
            TurnedLessThan(measuredAt_.getBasis(), relative.getBasis(), reuse_.maxTurn) &&
            TurnedLessThan(turnOfA_, turnOfA, reuse_.maxTurn);
@@ -69,16 +68,17 @@ void BoxBoxContact::processCollision(const btCollisionObjectWrapper* a,
         return;
     }
     result->setPersistentManifold(manifold_);
-    if (manifold_->getNumContacts() == 0) {
-        // Boxes whose bounds (grown by the touch distance) are apart cannot touch: the full test
-        // would find nothing, and there is nothing to refresh.
-        if (BoundsApart(*a->getCollisionObject(), *b->getCollisionObject())) {
-            measured_ = false;
-            return;
-        }
-    } else if (KeptTheirPlaces(a->getWorldTransform().inverseTimes(b->getWorldTransform()),
-                               a->getWorldTransform().getBasis())) {
-        // Only a touching pair is reused: a pair apart must see the moment it starts to touch.
+    // Boxes whose bounds (grown by the touch distance) are apart cannot touch: the full test
+    // would find nothing, and an empty manifold has nothing to refresh.
+    if (manifold_->getNumContacts() == 0 &&
+        BoundsApart(*a->getCollisionObject(), *b->getCollisionObject())) {
+        return;
+    }
+    const btTransform relative = a->getWorldTransform().inverseTimes(b->getWorldTransform());
+    // Only a touching pair is reused (its points come from a full test, which noted where the
+    // boxes were): a pair apart must see the moment it starts to touch.
+    if (manifold_->getNumContacts() > 0 &&
+        KeptTheirPlaces(relative, a->getWorldTransform().getBasis())) {
         result->refreshContactPoints();
         return;
     }
@@ -90,9 +90,8 @@ void BoxBoxContact::processCollision(const btCollisionObjectWrapper* a,
                               static_cast<const btBoxShape*>(b->getCollisionShape()));
     detector.getClosestPoints(input, *result, dispatchInfo.m_debugDraw);
     result->refreshContactPoints();
-    measuredAt_ = a->getWorldTransform().inverseTimes(b->getWorldTransform());
+    measuredAt_ = relative;
     turnOfA_ = a->getWorldTransform().getBasis();
-    measured_ = true;
 }
 
 btCollisionAlgorithm* BoxBoxContact::CreateFunc::CreateCollisionAlgorithm(

@@ -55,9 +55,10 @@ class BoxBoxContact final : public btActivatingCollisionAlgorithm {
 
     const BoxContactReuse& reuse_;
     btPersistentManifold* manifold_ = nullptr;
-    btTransform measuredAt_;  ///< the second box in the first one's frame at the last full test
-    btMatrix3x3 turnOfA_;     ///< the first box's rotation then
-    bool measured_ = false;
+    /// The second box in the first one's frame at the last full test, and the first box's
+    /// rotation then.
+    btTransform measuredAt_ = btTransform::getIdentity();
+    btMatrix3x3 turnOfA_ = btMatrix3x3::getIdentity();
 };
 
 }  // namespace engine::physics::detail

@@ -720,12 +720,12 @@ void DynamicsWorld::GuardBounces(btScalar timeStep) {
     }
     for (int i = 0; i < solverManifolds_.size(); ++i) {
         const btPersistentManifold& manifold = *solverManifolds_[i];
-        MarkPushed(manifold.getBody0(), manifold.getBody1());
-        MarkPushed(manifold.getBody1(), manifold.getBody0());
+        MarkTouched(manifold.getBody0(), manifold.getBody1());
+        MarkTouched(manifold.getBody1(), manifold.getBody0());
     }
 }
 
-void DynamicsWorld::MarkPushed(const btCollisionObject* self, const btCollisionObject* other) {
+void DynamicsWorld::MarkTouched(const btCollisionObject* self, const btCollisionObject* other) {
     const int guard = self->getUserIndex2();
     if (guard >= 0 && guard < guards_.size() && guards_[guard].body == self) {
         guards_[guard].touched = true;

@@ -283,7 +283,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     void PinSleepingSide(const btCollisionObject* object);
     static void CloseTouchingGaps(btPersistentManifold& manifold);
     void GuardBounces(btScalar timeStep);
-    void MarkPushed(const btCollisionObject* self, const btCollisionObject* other);
+    void MarkTouched(const btCollisionObject* self, const btCollisionObject* other);
     /// Takes the bodies no contact of this solve touches out of it, and moves them itself.
     void MoveUntouchedBodies(const btContactSolverInfo& solverInfo);
     static void MoveFreely(btRigidBody& body, const btContactSolverInfo& solverInfo);

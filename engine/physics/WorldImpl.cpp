@@ -23,6 +23,16 @@ bool CanMove(const Body& body) {
 // others and the floor) and a few more.
 constexpr size_t kTouchKeysPerBody = 12;
 
+void DropTouchKey(Body& body, uint64_t key) {
+    // Order does not matter in a body's own list.
+    std::vector<uint64_t>& keys = body.touchKeys;
+    const auto it = std::find(keys.begin(), keys.end(), key);
+    if (it != keys.end()) {
+        *it = keys.back();
+        keys.pop_back();
+    }
+}
+
 // Bodies resting on or against another lie within this distance of it; tiles a layout keeps
 // apart by a gap lie farther and stay asleep.
 constexpr float kNeighbourReach = 0.05f;
@@ -284,7 +294,7 @@ void WorldImpl::ForgetTouches(uint32_t slotIndex) {
     for (const uint64_t key : measured_) {
         for (const uint32_t slot : {SolidPairFirst(key), SolidPairSecond(key)}) {
             if (Body* body = AtSlot(slot); body != nullptr && slot != slotIndex) {
-                std::erase(body->touchKeys, key);
+                DropTouchKey(*body, key);
             }
         }
     }
@@ -297,15 +307,8 @@ void WorldImpl::ForgetTouches(uint32_t slotIndex) {
 void WorldImpl::NoteTouchChanges() {
     for (const uint64_t key : solidTouches_.Ended()) {
         for (const uint32_t slot : {SolidPairFirst(key), SolidPairSecond(key)}) {
-            Body* body = AtSlot(slot);
-            if (body == nullptr || body->kind == BodyKind::Static) {
-                continue;
-            }
-            std::vector<uint64_t>& keys = body->touchKeys;
-            const auto it = std::find(keys.begin(), keys.end(), key);
-            if (it != keys.end()) {
-                *it = keys.back();
-                keys.pop_back();
+            if (Body* body = AtSlot(slot); body != nullptr) {
+                DropTouchKey(*body, key);
             }
         }
     }
