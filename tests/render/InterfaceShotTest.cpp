@@ -14,7 +14,7 @@
 #include "game/Scripts/PlayScript.h"
 #include "tests/support/PixelMatch.h"
 #include "tests/support/WindowEngine.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/WindowedPlayTest.h"
 
 namespace {
 
@@ -27,39 +27,8 @@ using engine::Vec4;
 
 /// The play scene's interface in a real window, read back from the screen: what the layer
 /// laid out must be what the player sees there.
-class InterfaceOnScreen : public testing::Test {
+class InterfaceOnScreen : public render_test::WindowedPlayTest {
   protected:
-    render_test::XvfbDisplay display;
-    app::WindowedGame game;
-    std::shared_ptr<engine::UiSystem> ui;
-
-    void SetUp() override {
-        if (!display.Running())
-            GTEST_SKIP() << "Xvfb is not installed: no window tests";
-    }
-    void TearDown() override {
-        ui.reset();
-        game.Close();
-    }
-
-    bool Open(int level, int width, int height) {
-        app::Options o;
-        o.level = level;
-        o.levelGiven = true;
-        o.width = width;
-        o.height = height;
-        // The layer is kept to ask where things are laid out.
-        const bool ok =
-            game.Open(o, false, render_test::WindowEngineMaker(TB_ASSET_DIR, true, &ui));
-        if (ok)
-            game.Gl().SetDrawing(false);  // software GL: only the frames looked at are drawn
-        return ok;
-    }
-    Picture Draw(engine::HeadlessRunner& runner) {
-        Picture p;
-        EXPECT_TRUE(render_test::DrawFrame(game, runner, p));
-        return p;
-    }
     game::PlayScript& Play() {
         return *game.Eng().Find("UiPanel")->GetComponent<game::PlayScript>();
     }

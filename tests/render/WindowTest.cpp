@@ -16,7 +16,7 @@
 #include "game/Scripts/PlayScript.h"
 #include "tests/support/PixelMatch.h"
 #include "tests/support/WindowEngine.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/WindowedPlayTest.h"
 
 namespace {
 
@@ -26,36 +26,8 @@ using render_test::Picture;
 using engine::Vec3;
 using engine::Vec4;
 
-class WindowFrames : public testing::Test {
+class WindowFrames : public render_test::WindowedPlayTest {
   protected:
-    render_test::XvfbDisplay display;
-    app::WindowedGame game;
-    std::shared_ptr<engine::UiSystem> ui;
-
-    void SetUp() override {
-        if (!display.Running())
-            GTEST_SKIP() << "Xvfb is not installed: no window tests";
-    }
-    void TearDown() override { game.Close(); }
-
-    bool Open(int level, int width, int height, bool player) {
-        app::Options o;
-        o.level = level;
-        o.levelGiven = true;  // straight into play, as --level does
-        o.width = width;
-        o.height = height;
-        const bool ok =
-            game.Open(o, player, render_test::WindowEngineMaker(TB_ASSET_DIR, true, &ui));
-        // Software GL is slow: only the frames a test looks at are drawn.
-        if (ok && !player)
-            game.Gl().SetDrawing(false);
-        return ok;
-    }
-    Picture Draw(engine::HeadlessRunner& runner) {
-        Picture p;
-        EXPECT_TRUE(render_test::DrawFrame(game, runner, p));
-        return p;
-    }
     /// Where a world point lands in the picture, from the top-left corner.
     engine::Vec2 Project(const Vec3& world, const Picture& p) {
         const Vec4 clip = game.Gl().LastFrame().viewProjection * Vec4(world, 1.0f);
