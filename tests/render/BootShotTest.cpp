@@ -174,6 +174,10 @@ class BootShots : public testing::Test {
   protected:
     render_test::XvfbDisplay display;
 
+    void SetUp() override {
+        if (!display.Running())
+            GTEST_SKIP() << "Xvfb is not installed";
+    }
     bool Take(const std::string& at, Shot& shot) {
         const std::filesystem::path file =
             std::filesystem::temp_directory_path() /
@@ -192,8 +196,6 @@ class BootShots : public testing::Test {
 };
 
 TEST_F(BootShots, TheConsentFormIsADialogWithItsButtonsOverTheDimmedBootScreen) {
-    if (!display.Running())
-        GTEST_SKIP() << "Xvfb is not installed";
     Shot s;
     ASSERT_TRUE(Take("consent", s));
     Moment m("consent");
@@ -213,8 +215,6 @@ TEST_F(BootShots, TheConsentFormIsADialogWithItsButtonsOverTheDimmedBootScreen) 
 }
 
 TEST_F(BootShots, TheMenuShowsPlayAndAnAdLabelledBannerAtTheBottom) {
-    if (!display.Running())
-        GTEST_SKIP() << "Xvfb is not installed";
     Shot s;
     ASSERT_TRUE(Take("menu", s));
     Moment m("menu");
@@ -236,8 +236,6 @@ TEST_F(BootShots, TheMenuShowsPlayAndAnAdLabelledBannerAtTheBottom) {
 }
 
 TEST_F(BootShots, ASelectionPageShowsLocksOnLockedCellsAndBestScoresOnClearedOnes) {
-    if (!display.Running())
-        GTEST_SKIP() << "Xvfb is not installed";
     Shot s;
     ASSERT_TRUE(Take("selection", s));
     Moment m("selection");
@@ -283,8 +281,6 @@ TEST_F(BootShots, ASelectionPageShowsLocksOnLockedCellsAndBestScoresOnClearedOne
 }
 
 TEST_F(BootShots, AnInterstitialCoversTheScreenWithACloseButton) {
-    if (!display.Running())
-        GTEST_SKIP() << "Xvfb is not installed";
     Shot s;
     ASSERT_TRUE(Take("interstitial", s));
     Moment m("interstitial");
