@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "app/Autoplay.h"
 #include "app/AutoplayBot.h"
@@ -30,20 +32,41 @@ std::unique_ptr<engine::Engine> MakeEngine(const Options& o, const WindowService
     return MakeGameEngine(o, true, &services);
 }
 
+/// A data directory of the run's own, for a run that must start from a new player's progress
+/// and never touch the player's; gone when the run ends, however it ends.
+class FreshDataDir {
+  public:
+    FreshDataDir() = default;
+    FreshDataDir(const FreshDataDir&) = delete;
+    FreshDataDir& operator=(const FreshDataDir&) = delete;
+    ~FreshDataDir() {
+        if (!path_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+
+    void Use(const std::string& kind, Options& o) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("tilebreak-" + kind + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path_);
+        o.dataDir = path_.string();
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
 }  // namespace
 
 int RunWindowed(const Options& options) {
     Options o = options;
+    FreshDataDir fresh;  // outlives the game, whose store lies in it
+    // A recorded game starts from a new player's progress, as its replay does.
+    if (!o.record.empty() && o.dataDir.empty())
+        fresh.Use("record", o);
     WindowedGame game;
     std::string recordError;
-    std::filesystem::path fresh;
-    if (!o.record.empty() && o.dataDir.empty()) {
-        // A recorded game starts from a new player's progress, as its replay does.
-        fresh = std::filesystem::temp_directory_path() /
-                ("tilebreak-record-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(fresh);
-        o.dataDir = fresh.string();
-    }
     auto make = [&](const WindowServices& s) {
         if (o.record.empty())
             return MakeEngine(o, s);
@@ -78,23 +101,15 @@ int RunWindowed(const Options& options) {
     if (!o.record.empty())
         PrintFinal(game.Eng());
     game.Close();
-    if (!fresh.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(fresh, ec);
-    }
     return 0;
 }
 
 int RunScreenshot(const Options& options) {
     Options o = options;
-    std::filesystem::path fresh;
-    if (!o.at.empty() && o.dataDir.empty()) {
-        // A moment from boot starts as a new player would, never from the player's progress.
-        fresh = std::filesystem::temp_directory_path() /
-                ("tilebreak-shot-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(fresh);
-        o.dataDir = fresh.string();
-    }
+    FreshDataDir fresh;
+    // A moment from boot starts as a new player would, never from the player's progress.
+    if (!o.at.empty() && o.dataDir.empty())
+        fresh.Use("shot", o);
     // A moment of play opens straight into the level, as --level does.
     if (IsPlayMoment(o.at))
         o.levelGiven = true;
@@ -107,10 +122,6 @@ int RunScreenshot(const Options& options) {
     if (!o.at.empty()) {
         const int rc = RunBootScreenshot(game, o);
         game.Close();
-        if (!fresh.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(fresh, ec);
-        }
         return rc;
     }
     engine::Engine& eng = game.Eng();
